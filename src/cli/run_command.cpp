@@ -1,1 +1,145 @@
-namespace kelmo {}
+#include "cli/run_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/progress_bar.h"
+#include "core/engine/engine.h"
+#include "core/experiment/parameter_file.h"
+#include "core/experiment/validation.h"
+#include "core/runner/output_file.h"
+#include "core/runner/run_controller.h"
+#include "core/runner/run_plan.h"
+
+namespace kelmo {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+// Messages use "\r\n" for the line breaks of a message box.
+std::string terminalText(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void report(std::ostream& err, const std::string& message) {
+  err << "kelmo-run: " << terminalText(message) << '\n';
+}
+
+// The validation that ends a load in the window: once when the mode is applied, once more
+// afterwards. Messages are reported once each, in order.
+Experiment validateLoaded(const Experiment& loaded, std::ostream& err) {
+  Experiment record = loaded;
+  std::vector<std::string> shown;
+  for (int pass = 0; pass < 2; ++pass) {
+    const ValidationResult result =
+        validate(inputFromRecord(record, record.mode, record.tournament(), false));
+    record = result.record;
+    for (const ValidationMessage& message : result.messages) {
+      bool seen = false;
+      for (const std::string& s : shown) seen = seen || s == message.text;
+      if (seen) continue;
+      shown.push_back(message.text);
+      report(err, message.text);
+    }
+  }
+  return record;
+}
+
+}  // namespace
+
+void requestCliStop() { stopFlag = 1; }
+
+int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
+  stopFlag = 0;
+  std::string error;
+  const auto options = parseCliOptions(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0), error);
+  if (!options) {
+    streams.err << "kelmo-run: " << error << "\n\n" << kCliUsage;
+    return kExitRefused;
+  }
+  if (options->help) {
+    streams.out << kCliUsage;
+    return kExitDone;
+  }
+  if (std::filesystem::path(options->outputFile).filename() == kTmpDataFileName) {
+    report(streams.err, std::string(kTmpDataFileName) +
+                            " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
+    return kExitRefused;
+  }
+
+  // 1. The parameter file, as the window loads it.
+  if (std::FILE* probe = std::fopen(options->parameterFile.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    report(streams.err, "Ne mogu otvoriti datoteku " + options->parameterFile + " !");
+    return kExitIoFailure;
+  }
+  const LoadResult loaded = loadParameterFile(options->parameterFile, Experiment{});
+  for (const std::string& message : loaded.messages) report(streams.err, message);
+  if (!loaded.ok) return kExitRefused;
+  Experiment experiment = loaded.record;
+  experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
+  experiment.bestOnly = options->bestOnly;
+  experiment = validateLoaded(experiment, streams.err);
+
+  // 2. Refuse what cannot run before anything is written.
+  if (const auto why = whyNotRunnable(experiment)) {
+    report(streams.err, *why);
+    return kExitRefused;
+  }
+
+  // 3. The output file.
+  OutputFile output;
+  const auto mode =
+      options->append ? OutputFile::OpenMode::Append : OutputFile::OpenMode::Overwrite;
+  if (!output.open(options->outputFile, mode)) {
+    report(streams.err, "Ne mogu otvoriti izlaznu datoteku!");
+    return kExitIoFailure;
+  }
+
+  // 4. The run.
+  const std::uint32_t seed =
+      options->seed ? *options->seed : static_cast<std::uint32_t>(std::time(nullptr));
+  auto engine = std::make_unique<Engine>(seed);
+  const bool showProgress = !options->quiet && streams.errIsTerminal;
+  ProgressBar hook(*engine, showProgress ? &streams.err : nullptr, &stopFlag);
+  RunObserver observer;
+  RunController controller(*engine, experiment, output, hook, observer, options->parameterFile);
+  const auto started = std::chrono::steady_clock::now();
+  controller.runExperiment();
+  hook.finish();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const bool written = output.close();
+
+  if (!options->quiet) {
+    char summary[160];
+    std::snprintf(summary, sizeof summary,
+                  "kelmo-run: %d runs, %lld evaluations in %.2f s (%.0f evaluations/s)\n",
+                  controller.runsDone(), controller.evaluationsDone(), seconds,
+                  seconds > 0 ? static_cast<double>(controller.evaluationsDone()) / seconds : 0.0);
+    streams.err << summary;
+  }
+  if (!written) {
+    report(streams.err, "Ne mogu pisati u izlaznu datoteku!");
+    return kExitIoFailure;
+  }
+  return stopFlag ? kExitInterrupted : kExitDone;
+}
+
+}  // namespace kelmo

@@ -59,7 +59,8 @@ bool scanInt(std::string_view text, int& value, std::size_t* consumed) {
   const std::size_t digitsStart = i;
   long long magnitude = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude <= static_cast<long long>(INT_MAX) + 1)
+      magnitude = magnitude * 10 + (text[i] - '0');
     ++i;
   }
   if (i == digitsStart) return false;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelmo {
+
+struct CliOptions {
+  std::string parameterFile;  // -u
+  std::string outputFile;     // -i
+  std::optional<std::uint32_t> seed;
+  bool append = false;
+  bool bestOnly = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program name. On failure returns nothing and sets `error`.
+std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std::string& error);
+
+extern const char* const kCliUsage;
+
+}  // namespace kelmo

@@ -1,0 +1,76 @@
+#include "core/engine/engine.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/engine/print_format.h"
+
+namespace kelmo {
+
+Engine::Engine(std::uint32_t seed) : random_(seed) { line_.reserve(256); }
+
+void Engine::run() {
+  // Every run starts like the first run after the program starts.
+  state.currentIteration = 0;
+  state.bestFitness = 0.0;
+  state.bestIndex = 0;
+  state.printBaseline = 0.0;
+  state.evaluationCount = 0;
+
+  construct(settings.run.V_POP);
+  if (settings.A == 0) {
+    tournamentLoop();
+  } else {
+    eliminationLoop();
+  }
+  // The best individual is always written, whatever the print options say.
+  printLine(population_.individuals[state.bestIndex]);
+}
+
+void Engine::construct(int n) {
+  population_.count = n;
+  for (int i = 0; i < n; ++i) {
+    CJedinka& individual = population_.individuals[i];
+    individual = CJedinka{};
+    randomInit(individual);
+    individual.index = i;
+    evaluate(individual);
+  }
+  state.bestIndex = 0;
+  state.bestFitness = population_.individuals[0].fitness;
+}
+
+void Engine::hitTest() {
+  const double steps = std::ldexp(1.0, settings.run.BR_B) - 1.0;
+  double precision = 0.0;
+  for (int i = 0; i < settings.DIM; ++i) {
+    const double d = (settings.upper[i] - settings.lower[i]) / steps;
+    if (d > precision) precision = d;
+  }
+  if (std::fabs(state.bestFitness - state.knownOptimum) < precision && state.hitFlag == 0) {
+    state.hitIteration = state.currentIteration;
+    state.hitFlag = 1;
+  }
+  state.finalBest = static_cast<float>(state.bestFitness);
+}
+
+bool Engine::finishIteration() {
+  if (hook_ && hook_->stopRequested()) return false;
+  const auto runPercent =
+      static_cast<int>(static_cast<std::int64_t>(state.currentIteration) * 100 / settings.I);
+  const int totalPercent =
+      state.totalWork > 0 ? static_cast<int>(state.workDone * 100 / state.totalWork) : 0;
+  state.workDone += 1;
+  if (hook_) hook_->iterationDone(runPercent, totalPercent);
+  return true;
+}
+
+void Engine::printLine(const CJedinka& individual) {
+  line_.clear();
+  const PrintContext context{settings.DIM, settings.run.BR_B, state.currentIteration,
+                             settings.projectName};
+  appendResultLine(line_, settings.printFormat, individual, context);
+  if (sink_) sink_->resultLine(line_);
+}
+
+}  // namespace kelmo

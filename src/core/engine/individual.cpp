@@ -1,0 +1,150 @@
+// The operations on one individual: random initialisation, copy, evaluation with best tracking
+// and the print test, crossover and the two mutations.
+
+#include <cmath>
+
+#include "core/engine/engine.h"
+#include "core/engine/test_functions.h"
+
+namespace kelmo {
+namespace {
+
+// 2^bits - 1 for bits 0..31, exact in double precision.
+double geneMaximum(int bits) { return std::ldexp(1.0, bits) - 1.0; }
+
+bool sameGenes(const CJedinka& a, const CJedinka& b, int dim) {
+  for (int i = 0; i < dim; ++i) {
+    if (a.genes[i] != b.genes[i]) return false;
+  }
+  return true;
+}
+
+bool sameValues(const CJedinka& a, const CJedinka& b, int dim) {
+  for (int i = 0; i < dim; ++i) {
+    if (!(a.x[i] == b.x[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Engine::randomInit(CJedinka& individual) {
+  individual.bits = settings.run.BR_B;
+  const int dim = settings.DIM;
+  if (settings.representation == Representation::Binary) {
+    const auto range = static_cast<std::uint32_t>(std::ldexp(1.0, individual.bits));
+    for (int i = 0; i < dim; ++i) individual.genes[i] = random_.below(range);
+  } else {
+    for (int i = 0; i < dim; ++i) {
+      individual.x[i] = random_.real(settings.lower[i], settings.upper[i]);
+    }
+  }
+}
+
+void Engine::copyInto(CJedinka& to, const CJedinka& from) const {
+  const int dim = settings.DIM;
+  if (settings.representation == Representation::Binary) {
+    for (int i = 0; i < dim; ++i) to.genes[i] = from.genes[i];
+  } else {
+    for (int i = 0; i < dim; ++i) to.x[i] = from.x[i];
+  }
+  to.fitness = from.fitness;
+}
+
+void Engine::evaluate(CJedinka& individual) {
+  const int dim = settings.DIM;
+  // 1. Decode the chromosome.
+  if (settings.representation == Representation::Binary) {
+    const double maximum = geneMaximum(individual.bits);
+    for (int i = 0; i < dim; ++i) {
+      individual.x[i] = settings.lower[i] + static_cast<double>(individual.genes[i]) / maximum *
+                                                (settings.upper[i] - settings.lower[i]);
+    }
+  }
+  // 2. Fitness (also sets the known optimum).
+  const FitnessInput input{individual.x.data(), dim, settings.dataPoints.data(),
+                           settings.dataPointCount};
+  const double fitness = testFunction(settings.RBR_FJE, input, state.knownOptimum);
+  individual.fitness = fitness;
+  // 3. Nothing prints in iteration 0: the baseline follows every evaluation there.
+  if (state.currentIteration == 0) state.printBaseline = fitness;
+  // 4. A strictly better fitness becomes the best and may be printed.
+  if (fitness > state.bestFitness) {
+    state.bestIndex = individual.index;
+    state.bestFitness = fitness;
+    const double factor = 1 + settings.O / 100.0;
+    const double threshold =
+        fitness > 0 ? state.printBaseline * factor : state.printBaseline / factor;
+    if (fitness > threshold) {
+      state.printBaseline = fitness;
+      if (!settings.bestOnly) printLine(individual);
+    }
+  }
+  // 5. Every evaluation counts.
+  ++state.evaluationCount;
+}
+
+const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
+  if (!crossoverBufferReady_) {
+    randomInit(crossoverBuffer_);
+    crossoverBufferReady_ = true;
+  }
+  const int dim = settings.DIM;
+  CJedinka& child = crossoverBuffer_;
+  if (settings.representation == Representation::Binary) {
+    const bool identical = sameGenes(first, second, dim);
+    if (identical && second.index != state.bestIndex) {
+      mutateBinary(second, 6);
+      evaluate(second);
+    }
+    const std::uint32_t geneMask = static_cast<std::uint32_t>(geneMaximum(settings.run.BR_B));
+    for (int i = 0; i < dim; ++i) {
+      const std::uint32_t r = random_.rand30();
+      if (identical) {
+        child.genes[i] = r & geneMask;  // r mod 2^BR_B
+      } else {
+        const std::uint32_t a = first.genes[i];
+        const std::uint32_t b = second.genes[i];
+        child.genes[i] = (a & b) | (r & (a ^ b));
+      }
+    }
+  } else {
+    if (sameValues(first, second, dim)) {
+      mutateFloat(second, 0.1);
+      evaluate(second);
+      mutateFloat(child, 1.0);
+    } else {
+      for (int i = 0; i < dim; ++i) child.x[i] = random_.real(first.x[i], second.x[i]);
+    }
+  }
+  return child;
+}
+
+void Engine::mutateBinary(CJedinka& individual, int count) {
+  const int dim = settings.DIM;
+  const auto bits = static_cast<std::uint32_t>(individual.bits);
+  for (int i = 0; i < dim; ++i) {
+    for (int k = 0; k < count; ++k) individual.genes[i] ^= 1u << random_.below(bits);
+  }
+}
+
+void Engine::mutateFloat(CJedinka& individual, double width) {
+  const int dim = settings.DIM;
+  for (int i = 0; i < dim; ++i) {
+    if (random_.below(3) != 0) continue;
+    const double span = settings.upper[i] - settings.lower[i];
+    double lo = individual.x[i] - span * width;
+    if (lo < settings.lower[i]) lo = settings.lower[i];
+    double hi = individual.x[i] + span * width;
+    if (hi > settings.upper[i]) hi = settings.upper[i];
+    individual.x[i] = random_.real(lo, hi);
+  }
+}
+
+double Engine::mutationWidth() {
+  const double u = random_.unit();
+  const double t = static_cast<double>(state.currentIteration) / settings.I;
+  return 1 - std::pow(u, std::pow(1 - t, 5.0));
+}
+
+}  // namespace kelmo

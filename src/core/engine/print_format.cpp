@@ -1,0 +1,121 @@
+#include "core/engine/print_format.h"
+
+#include <cstdint>
+
+#include "core/common/number_text.h"
+
+namespace kelmo {
+namespace {
+
+// The repeat count after "$": optional blanks, sign and digits; below 1 counts as 1.
+int readRepeatCount(std::string_view format, std::size_t& pos) {
+  int count = 0;
+  std::size_t used = 0;
+  if (!scanInt(format.substr(pos), count, &used)) count = 0;
+  pos += used;
+  return count < 1 ? 1 : count;
+}
+
+void appendBinary(std::string& out, std::uint32_t gene, int bits) {
+  for (int i = 0; i < bits; ++i) out += ((gene >> (bits - 1 - i)) & 1u) ? '1' : '0';
+}
+
+// Walks the format once. With `out` null nothing is written: the walk only looks for a V beyond
+// the last variable, and a repeated group body that no longer moves the variable counter (or has
+// already run past the last variable once) is not walked again, so huge counts cost nothing.
+// Returns false when a V beyond the last variable is reached.
+bool interpret(std::string_view format, const CJedinka* individual, const PrintContext& context,
+               std::string* out) {
+  const int dim = context.DIM;
+  int brV = 0;
+  int count = 1;
+  std::size_t groupStart = 0;
+  bool groupSeen = false;
+  int brVAtPassStart = 0;
+  int passesPastEnd = 0;
+
+  std::size_t pos = 0;
+  while (pos < format.size()) {
+    const char c = format[pos++];
+    if (c == '.') break;
+    switch (c) {
+      case 'R':
+        if (out) appendIntPadded(*out, context.iteration, 4);
+        break;
+      case 'F':
+        if (out) appendFixed(*out, individual->fitness);
+        break;
+      case 'V':
+        if (brV >= dim) return false;
+        if (out) appendFixed(*out, individual->x[brV]);
+        ++brV;
+        break;
+      case 'W':
+      case 'B':
+        if (out) appendBinary(*out, brV < dim ? individual->genes[brV] : 0u, context.BR_B);
+        if (c == 'W') ++brV;
+        break;
+      case 'L':
+        if (out) appendInt(*out, brV < dim ? static_cast<std::int32_t>(individual->genes[brV]) : 0);
+        break;
+      case 'D':
+        if (out) out->append(context.projectName);
+        break;
+      case 'N':
+        if (out) *out += '\n';
+        break;
+      case '$': {
+        count = readRepeatCount(format, pos);
+        const std::size_t bracket = format.find('[', pos);
+        if (bracket == std::string_view::npos) {
+          pos = format.size();  // no group follows: the line ends here
+        } else {
+          pos = bracket;
+        }
+        break;
+      }
+      case '[':
+        groupStart = pos;
+        groupSeen = true;
+        brVAtPassStart = brV;
+        passesPastEnd = 0;
+        break;
+      case ']': {
+        if (!groupSeen) break;
+        if (count < 1) count = 1;
+        --count;
+        if (count == 0) break;
+        if (!out) {
+          if (brV >= dim) ++passesPastEnd;
+          if (brV == brVAtPassStart || passesPastEnd > 1) {
+            count = 0;  // the remaining passes change nothing
+            break;
+          }
+          brVAtPassStart = brV;
+        }
+        if (out) *out += '+';
+        pos = groupStart;
+        break;
+      }
+      default:
+        if (out) *out += c;
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void appendResultLine(std::string& out, std::string_view format, const CJedinka& individual,
+                      const PrintContext& context) {
+  interpret(format, &individual, context, &out);
+  out += '\n';
+}
+
+bool checkPrintFormat(std::string_view format, int dim) {
+  const PrintContext context{dim, 1, 0, {}};
+  return interpret(format, nullptr, context, nullptr);
+}
+
+}  // namespace kelmo

@@ -1,0 +1,46 @@
+#pragma once
+
+// The engine's pseudo-random source: a linear congruential generator on a 32-bit state, fixed so
+// that a seed gives the same runs on every platform and build.
+
+#include <cstdint>
+
+namespace kelmo {
+
+class RandomSource {
+ public:
+  static constexpr int kRand15Max = 32767;
+
+  explicit RandomSource(std::uint32_t seed = 1) : state_(seed) {}
+
+  void seed(std::uint32_t seed) { state_ = seed; }
+  std::uint32_t state() const { return state_; }
+
+  // One draw: a 15-bit value 0..32767.
+  std::uint32_t rand15() {
+    state_ = state_ * 214013u + 2531011u;
+    return (state_ >> 16) & 0x7FFFu;
+  }
+
+  // A 30-bit value from two draws, the first giving the low 15 bits.
+  std::uint32_t rand30() {
+    const std::uint32_t low = rand15();
+    return low | (rand15() << 15);
+  }
+
+  // 0..n-1 for n >= 1 (only 0..2^30-1 can come out).
+  std::uint32_t below(std::uint32_t n) { return rand30() % n; }
+
+  // a + (rand15 / 32767) * (b - a): both ends reachable, also for a > b.
+  double real(double a, double b) {
+    return a + (static_cast<double>(rand15()) / kRand15Max) * (b - a);
+  }
+
+  // rand15 / 32767 as a real in [0, 1].
+  double unit() { return static_cast<double>(rand15()) / kRand15Max; }
+
+ private:
+  std::uint32_t state_;
+};
+
+}  // namespace kelmo

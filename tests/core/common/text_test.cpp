@@ -11,7 +11,9 @@ TEST(Cp1250, RoundTripsCroatianLettersAndReplacesMissingOnes) {
   const std::string bytes = utf8ToCp1250(utf8);
   EXPECT_EQ(bytes, "Pokretna to\xE8ka \xE8\xE6\x9E\x9A\xF0 \xC8\xC6\x8E\x8A\xD0");
   EXPECT_EQ(cp1250ToUtf8(bytes), utf8);
-  EXPECT_EQ(utf8ToCp1250("a€b→c"), "a\x80" "b?c");
+  EXPECT_EQ(utf8ToCp1250("a€b→c"),
+            "a\x80"
+            "b?c");
   EXPECT_EQ(utf8ToCp1250("bad\xFF\xC3"), "bad??");
 }
 

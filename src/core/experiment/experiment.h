@@ -4,6 +4,7 @@
 // enumerates and the engine reads. Defaults are those of a new experiment.
 
 #include <array>
+#include <limits>
 #include <string>
 
 namespace kelmo {
@@ -42,26 +43,26 @@ struct Experiment {
   Representation representation = Representation::Binary;
   Mode mode = Mode::Series1;
 
-  ParamRow p1{10, 10, 10};          // population size V_POP
-  ParamRow p2{26, 26, 1};           // bits per variable BR_B
-  ParamRow p3Percent{50, 50, 10};   // eliminated per iteration M, % of the population
+  ParamRow p1{10, 10, 10};         // population size V_POP
+  ParamRow p2{26, 26, 1};          // bits per variable BR_B
+  ParamRow p3Percent{50, 50, 10};  // eliminated per iteration M, % of the population
   int p3MinAbsolute = 5;
   int p3StepAbsolute = 1;
-  ParamRow p4Percent{30, 30, 10};   // mutations per iteration BR_MUT, % of the P4 base
+  ParamRow p4Percent{30, 30, 10};  // mutations per iteration BR_MUT, % of the P4 base
   int p4MinAbsolute = 3;
   int p4StepAbsolute = 1;
 
-  int I = 100;       // iterations per run
-  int J = 1;         // runs per combination
-  int RBR_FJE = 7;   // test function number
-  int DIM = 1;       // number of variables
+  int I = 100;      // iterations per run
+  int J = 1;        // runs per combination
+  int RBR_FJE = 7;  // test function number
+  int DIM = 1;      // number of variables
   std::array<double, kMaxDim> lower = defaultBounds(-1.0);
   std::array<double, kMaxDim> upper = defaultBounds(1.0);
   int dataPointCount = 0;
   std::array<DataPoint, kMaxDataPoints> dataPoints{};
   std::string printFormat = " R: B x=V, f(x)=F.";  // UTF-8; converted at the file boundary
-  int O = 1;             // print percentage
-  bool bestOnly = false;  // "Ispis samo najboljeg rezultata ili svakih"
+  int O = 1;                                       // print percentage
+  bool bestOnly = false;                           // "Ispis samo najboljeg rezultata ili svakih"
 
   bool tournament() const { return A == 0; }
   bool operator==(const Experiment&) const = default;
@@ -86,9 +87,17 @@ struct RunValues {
 // P4 base b(p): 10 for tournament selection, the population size for elimination.
 inline int p4Base(bool tournament, int population) { return tournament ? 10 : population; }
 
-// Count of a percentage q of a base: trunc(q / 100 * base), in double precision.
+// Count of a percentage q of a base: trunc(q / 100 * base), in double precision. A count beyond
+// the int range (possible only for values no validation has checked yet) saturates.
 inline int percentCount(int percent, int base) {
-  return static_cast<int>(static_cast<double>(percent) / 100.0 * static_cast<double>(base));
+  const double count = static_cast<double>(percent) / 100.0 * static_cast<double>(base);
+  if (count >= static_cast<double>(std::numeric_limits<int>::max())) {
+    return std::numeric_limits<int>::max();
+  }
+  if (count <= static_cast<double>(std::numeric_limits<int>::min())) {
+    return std::numeric_limits<int>::min();
+  }
+  return static_cast<int>(count);
 }
 
 }  // namespace kelmo

@@ -15,28 +15,28 @@ namespace kelmo {
 
 // The integer fields in the order the data exchange reads them (control id in the comment).
 enum class IntField {
-  DIM,            // 1013
-  I,              // 1019
-  J,              // 1020
-  P4MinPercent,   // 1021
-  P4MaxPercent,   // 1035
-  P4StepPercent,  // 1037
-  P3MinPercent,   // 1022
-  P3MaxPercent,   // 1040
-  P3StepPercent,  // 1045
-  P2Min,          // 1023
-  P2Max,          // 1064
-  P2Step,         // 1065
-  P1Min,          // 1024
-  P1Max,          // 1066
-  P1Step,         // 1067
-  P3MinAbsolute,  // 1084
-  P3StepAbsolute, // 1034
-  P4MinAbsolute,  // 1033
-  P4StepAbsolute, // 1036
-  RBR_FJE,        // 1025
-  O,              // 1027
-  DataPointCount, // 1028
+  DIM,             // 1013
+  I,               // 1019
+  J,               // 1020
+  P4MinPercent,    // 1021
+  P4MaxPercent,    // 1035
+  P4StepPercent,   // 1037
+  P3MinPercent,    // 1022
+  P3MaxPercent,    // 1040
+  P3StepPercent,   // 1045
+  P2Min,           // 1023
+  P2Max,           // 1064
+  P2Step,          // 1065
+  P1Min,           // 1024
+  P1Max,           // 1066
+  P1Step,          // 1067
+  P3MinAbsolute,   // 1084
+  P3StepAbsolute,  // 1034
+  P4MinAbsolute,   // 1033
+  P4StepAbsolute,  // 1036
+  RBR_FJE,         // 1025
+  O,               // 1027
+  DataPointCount,  // 1028
 };
 inline constexpr int kIntFieldCount = 22;
 
@@ -48,12 +48,12 @@ int fieldValue(const Experiment& experiment, IntField field);
 void setFieldValue(Experiment& experiment, IntField field, int value);
 
 struct ValidationInput {
-  Experiment previous;                              // the record before this validation
-  std::array<std::string, kIntFieldCount> texts;    // text of each integer field, by IntField
-  std::string printFormatText;                      // text of field 1026
-  Mode mode = Mode::Series1;                        // from the mode radio buttons
-  bool tournament = false;                          // from the selection radio buttons
-  bool running = false;                             // a run is in progress
+  Experiment previous;                            // the record before this validation
+  std::array<std::string, kIntFieldCount> texts;  // text of each integer field, by IntField
+  std::string printFormatText;                    // text of field 1026
+  Mode mode = Mode::Series1;                      // from the mode radio buttons
+  bool tournament = false;                        // from the selection radio buttons
+  bool running = false;                           // a run is in progress
 };
 
 // The value labels of the P3 and P4 columns; an empty optional leaves the label as it is.
@@ -83,6 +83,8 @@ struct ValidationResult {
   std::vector<ValidationMessage> messages;  // show in this order
   std::optional<IntField> focusField;       // the exchange failed here: focus goes to it
   bool writeBack = false;                   // write every value of `record` to the controls
+                                            // (field 1026 keeps its text: the print format is
+                                            // taken over only when rule 24 is reached)
   std::optional<ValueLabels> labels;        // refresh these labels
   std::string label1054;                    // "%d / %d"; empty when unchanged
   std::optional<bool> dimensionEnabled;     // field 1013 enabled/disabled
@@ -96,10 +98,20 @@ struct ValidationResult {
 
 ValidationResult validate(const ValidationInput& input);
 
+// The input of a validation whose controls hold exactly the record's own values (after a load,
+// and in the headless runner).
+ValidationInput inputFromRecord(const Experiment& record, Mode mode, bool tournament, bool running);
+
 // Value labels for the current record, mode and selection type (also used after a load).
 ValueLabels valueLabels(const Experiment& experiment, Mode mode, bool tournament);
 
 // Text of the integer prompt for a field with the given range.
 std::string integerPrompt(int min, int max);
+
+// Label 1054, the total chromosome length: "%d / %d" of DIM x P2 min and DIM x P2 max.
+std::string totalLengthLabel(const Experiment& experiment);
+
+// Column label 1123 of P4: "%P1          P4" for elimination, "%10          P4" for tournament.
+std::string p4ColumnLabel(bool tournament);
 
 }  // namespace kelmo

@@ -1,0 +1,114 @@
+#include "cli/run_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class KelmoRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    dir = fs::temp_directory_path() / ("kelmo-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);  // ~tmpdata.tmp goes to the current directory
+    fs::copy_file(fs::path(KELMO_TEST_DATA) / "ul_default.ul", "default.ul");
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(dir);
+  }
+
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "kelmo-run");
+    out.str("");
+    err.str("");
+    return runKelmoCli(static_cast<int>(args.size()), args.data(), {out, err, false});
+  }
+
+  void writeExperiment(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+
+  fs::path previous;
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(KelmoRunTest, SameSeedGivesIdenticalFilesWithRunGroupsAndAggregates) {
+  ASSERT_EQ(run({"--seed", "7", "-u", "default.ul", "-i", "a.izl", "--quiet"}), 0) << err.str();
+  ASSERT_EQ(run({"--seed", "7", "-u", "default.ul", "-i", "b.izl"}), 0) << err.str();
+  const std::string a = slurp("a.izl");
+  EXPECT_EQ(a, slurp("b.izl"));
+  EXPECT_EQ(a.rfind("#PAR V_POP=10, BR_B=26, M=5, BR_MUT=3, VRSTA=1/1\r\n", 0), 0u);
+  EXPECT_NE(a.find("\r\n#ANA1 "), std::string::npos);
+  EXPECT_NE(a.find("\r\n#ANA2 "), std::string::npos);
+  EXPECT_NE(a.find("\r\n#ANA3 "), std::string::npos);
+  EXPECT_TRUE(fs::exists("~tmpdata.tmp"));
+  EXPECT_NE(err.str().find("kelmo-run: 1 runs, "), std::string::npos);
+  ASSERT_EQ(run({"--seed", "8", "-u", "default.ul", "-i", "c.izl", "--quiet"}), 0);
+  EXPECT_NE(slurp("c.izl"), a);
+}
+
+TEST_F(KelmoRunTest, AppendAddsToTheFileAndBestOnlyWritesOnlyRunEnds) {
+  ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet"}), 0);
+  const std::string first = slurp("o.izl");
+  ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet", "--append"}), 0);
+  EXPECT_EQ(slurp("o.izl"), first + first);
+  ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet", "--best-only"}), 0);
+  const std::string best = slurp("o.izl");
+  EXPECT_EQ(std::count(best.begin(), best.end(), '\n'), 5);  // #PAR, one line, three #ANA
+}
+
+TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
+  std::ofstream("keep.izl", std::ios::binary) << "old";
+  writeExperiment("badformat.ul", slurp("default.ul") + "# SV V\r\n");
+  writeExperiment("shortbounds.ul", "# DIM 3\r\n# G -1 1\r\n# G -1 1\r\n");
+  struct Case {
+    std::vector<const char*> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-u", "default.ul"}, 2, "-i OUTPUT.izl"},
+      {{"-u", "default.ul", "-i", "keep.izl", "--seed", "x"}, 2, "--seed"},
+      {{"-u", "default.ul", "-i", "keep.izl", "--bogus"}, 2, "unknown argument"},
+      {{"-u", "badformat.ul", "-i", "keep.izl"}, 2, "greska u nacinu ispisa! (br_v>=DIM)"},
+      {{"-u", "shortbounds.ul", "-i", "keep.izl"}, 2, "G - Nesto nedostaje!"},
+      {{"-u", "missing.ul", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku missing.ul !"},
+      {{"-u", "default.ul", "-i", "~tmpdata.tmp"}, 2, "~tmpdata.tmp"},
+      {{"-u", "default.ul", "-i", "no/such/dir/x.izl"}, 1, "Ne mogu otvoriti izlaznu datoteku!"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), c.code) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(slurp("keep.izl"), "old");
+  }
+}
+
+TEST_F(KelmoRunTest, HelpDocumentsEveryOption) {
+  EXPECT_EQ(run({"--help"}), 0);
+  for (const char* option : {"-u", "-i", "--seed", "--append", "--best-only", "--quiet"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace kelmo

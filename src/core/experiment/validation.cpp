@@ -180,26 +180,26 @@ bool Validation::checkRules() {
   auto message = [this](const char* text) { result_.messages.push_back({text, false}); };
   auto outside = [](int value, int low, int high) { return value < low || value > high; };
 
-  // 1
+  // 1 - Dimension.
   if (outside(r.DIM, 1, kMaxDim)) {
     r.DIM = p.DIM;
     return restore(false);
   }
-  // 2
+  // 2 - Bits per variable.
   for (int ParamRow::*member : {&ParamRow::min, &ParamRow::max, &ParamRow::step}) {
     if (outside(r.p2.*member, 1, kMaxBits)) {
       r.p2.*member = p.p2.*member;
       return restore(false);
     }
   }
-  // 3
+  // 3 - P2 minimum above maximum.
   if (series1_ && r.p2.max < r.p2.min) {
     message(kMinAboveMax);
     r.p2.min = p.p2.min;
     r.p2.max = p.p2.max;
     return restore(false);
   }
-  // 4
+  // 4 - Dimension field: only functions from 10 on have more than one variable.
   if (r.RBR_FJE >= 10) {
     result_.dimensionEnabled = !input_.running;
   } else {
@@ -207,12 +207,12 @@ bool Validation::checkRules() {
     r.DIM = 1;
     result_.writeBack = true;
   }
-  // 5
+  // 5 - Function number.
   if (outside(r.RBR_FJE, 0, 100)) {
     r.RBR_FJE = p.RBR_FJE;
     return restore(false);
   }
-  // 6
+  // 6 - Bounds rows added by a larger dimension start at 0.
   if (r.DIM != p.DIM) {
     result_.boundsRowsChanged = true;
     for (int i = std::max(p.DIM, 0); i < r.DIM; ++i) {
@@ -220,9 +220,9 @@ bool Validation::checkRules() {
       r.upper[static_cast<std::size_t>(i)] = 0.0;
     }
   }
-  // 7
+  // 7 - Total chromosome length.
   result_.label1054 = totalLengthLabel(r);
-  // 8
+  // 8 - Iterations and runs.
   if (r.I < 1) {
     r.I = p.I;
     return restore(false);
@@ -231,14 +231,14 @@ bool Validation::checkRules() {
     r.J = p.J;
     return restore(false);
   }
-  // 9
+  // 9 - Population sizes.
   for (int ParamRow::*member : {&ParamRow::min, &ParamRow::max, &ParamRow::step}) {
     if (outside(r.p1.*member, kMinPopulation, kMaxPopulation)) {
       r.p1.*member = p.p1.*member;
       return restore(true);
     }
   }
-  // 10
+  // 10 - P1 minimum above maximum.
   if (series1_ && r.p1.max < r.p1.min) {
     message(kMinAboveMax);
     r.p1.min = p.p1.min;
@@ -271,80 +271,80 @@ bool Validation::checkRules() {
     return percentWithinCounts(previous, p1Max, b.low, b.high, 1000);
   };
 
-  // 11
+  // 11 - P3 minimum must leave two individuals of P1 min.
   if (outside(percentCount(r.p3Percent.min, p1Min), 0, p1Min - 2)) {
     message(kM1);
     r.p3Percent.min = p3Lowered(p.p3Percent.min, p1Min);
     return restore(true);
   }
-  // 12
+  // 12 - P4 minimum.
   if (const P4Bounds b{10, 0, 10 * p1Min}; p4Wrong(r.p4Percent.min, b)) {
     r.p4Percent.min = p4Restored(p.p4Percent.min, b);
     return restore(true);
   }
-  // 13
+  // 13 - P3 maximum must leave two individuals of P1 max.
   if (outside(percentCount(r.p3Percent.max, p1Max), 0, p1Max - 2)) {
     message(kM1);
     r.p3Percent.max = p3Lowered(p.p3Percent.max, p1Max);
     return restore(true);
   }
-  // 14
+  // 14 - P3 maximum must also leave two individuals of P1 min in a series.
   if (series1_ && outside(percentCount(r.p3Percent.max, p1Min), 0, p1Min - 2)) {
     message(kM2);
     r.p3Percent.max = p3Lowered(p.p3Percent.max, p1Min);
     return restore(true);
   }
-  // 15
+  // 15 - P4 maximum.
   if (const P4Bounds b{10, 0, 10 * p1Max}; p4Wrong(r.p4Percent.max, b)) {
     r.p4Percent.max = p4Restored(p.p4Percent.max, b);
     return restore(true);
   }
-  // 16
+  // 16 - P3 step.
   if (outside(percentCount(r.p3Percent.step, p1Max), 1, p1Max - 2)) {
     r.p3Percent.step = percentWithinCounts(p.p3Percent.step, p1Max, 1, p1Max - 2, 100);
     return restore(true);
   }
-  // 17
+  // 17 - P4 step.
   if (const P4Bounds b{1, 1, 10 * r.p1.step}; p4Wrong(r.p4Percent.step, b)) {
     r.p4Percent.step = p4Restored(p.p4Percent.step, b);
     return restore(true);
   }
-  // 18
+  // 18 - P3 minimum count above maximum count.
   if (series1_ && percentCount(r.p3Percent.max, p1Max) < percentCount(r.p3Percent.min, p1Max)) {
     message(kMinAboveMax);
     r.p3Percent.min = p.p3Percent.min;
     r.p3Percent.max = p.p3Percent.max;
     return restore(true);
   }
-  // 19
+  // 19 - P4 minimum count above maximum count.
   if (series1_ && percentCount(r.p4Percent.max, p1Max) < percentCount(r.p4Percent.min, p1Max)) {
     message(kMinAboveMax);
     r.p4Percent.min = p.p4Percent.min;
     r.p4Percent.max = p.p4Percent.max;
     return restore(false);
   }
-  // 20
+  // 20 - Number of data points.
   if (outside(r.dataPointCount, 0, kMaxDataPoints)) {
     r.dataPointCount = p.dataPointCount;
     return restore(false);
   }
-  // 21
+  // 21 - Data-point rows added start at (0, 0).
   if (r.dataPointCount != p.dataPointCount) {
     result_.dataPointRowsChanged = true;
     for (int i = std::max(p.dataPointCount, 0); i < r.dataPointCount; ++i) {
       r.dataPoints[static_cast<std::size_t>(i)] = DataPoint{0.0, 0.0};
     }
   }
-  // 22
+  // 22 - Data points are used by functions from 20 on.
   result_.dataPointsEnabled = r.RBR_FJE >= 20;
-  // 23
+  // 23 - Print percentage.
   if (r.O > 100) {
     r.O = p.O;
     return restore(false);
   }
-  // 24
+  // 24 - Print format.
   r.printFormat = firstCharacters(input_.printFormatText, kMaxPrintFormatLength);
-  // 25
+  // 25 - More mutations than individuals: a warning only.
   if (r.p4Percent.min > 100 || r.p4Percent.max > 100) message(kMutationWarning);
   return false;
 }

@@ -84,7 +84,7 @@ struct ValidationResult {
   std::optional<IntField> focusField;       // the exchange failed here: focus goes to it
   bool writeBack = false;                   // write every value of `record` to the controls
                                             // (field 1026 keeps its text: the print format is
-                                            // taken over only when rule 24 is reached)
+                                            // taken over only when every check before it passed)
   std::optional<ValueLabels> labels;        // refresh these labels
   std::string label1054;                    // "%d / %d"; empty when unchanged
   std::optional<bool> dimensionEnabled;     // field 1013 enabled/disabled

@@ -314,7 +314,7 @@ const RuleCase kRuleCases[] = {
      none,
      true,
      false},
-    // Rules 12, 15, 16, 17: a previous value that breaks the rule itself is brought within it.
+    // A previous value that breaks the P3 step or a P4 bound itself is brought within it.
     {"P4MinPreviousBreaksRuleIsLowered",
      [](Experiment& e) {
        e.p4Percent = {1000, 1000, 10};

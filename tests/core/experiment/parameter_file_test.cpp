@@ -231,12 +231,16 @@ const LoadCase kLoadCases[] = {
      crlf({"# I 5"}),
      {},
      [](const LoadResult& r) { EXPECT_EQ(r.record.A, 1); }},
-    {"Representation",
+    {"RepresentationFloatingPoint",
      crlf({"# FP PRIKAZ"}),
      {},
      [](const LoadResult& r) {
        EXPECT_EQ(r.record.representation, Representation::FloatingPoint);
      }},
+    {"RepresentationBinary",
+     crlf({"# FP PRIKAZ", "# BINARNI PRIKAZ"}),
+     {},
+     [](const LoadResult& r) { EXPECT_EQ(r.record.representation, Representation::Binary); }},
     {"DimensionOutOfRange",
      crlf({"# DIM 41"}),
      {"Dimenzija mora biti izmedju 1 i 40!"},

@@ -1,6 +1,8 @@
 // Elimination selection: every iteration replaces M individuals, chosen by a roulette wheel
 // weighted towards the bad ones, with children of the survivors, then mutates BR_MUT of them.
 
+#include <algorithm>
+
 #include "core/engine/engine.h"
 
 namespace kelmo {
@@ -52,39 +54,43 @@ void Engine::eliminationChoice() {
   const int n = p.count;
   const int m = settings.run.M;
   auto& cum = p.cumulativeBadness;
-  // Chosen slots are marked in a flag array as well as by kMarked, so no live value can be
-  // mistaken for a mark.
-  std::array<bool, kMaxPopulation> marked{};
+  auto& marked = marked_;
+  std::fill_n(marked.begin(), n, false);
 
   // 1. The wheel.
   const double range = p.individuals[state.bestIndex].fitness - p.individuals[p.worstIndex].fitness;
-  double total = cum[n - 1];
-  // 2. M draws.
+  int highestUnmarked = n - 1;
+  double total = cum[highestUnmarked];
+  // 2. M draws. A chosen slot holds kMarked (minus infinity), which never reaches a draw, so the
+  // scan for the first slot whose cumulative badness reaches r needs no test of the marks; the
+  // marks only matter when no slot reaches r.
   for (int e = 0; e < m; ++e) {
     const double r = random_.unit() * total;
     int chosen = -1;
     for (int j = 0; j < n; ++j) {
-      if (marked[j]) continue;
-      if (j != state.bestIndex) chosen = j;
       if (cum[j] >= r) {
         chosen = j;
         break;
       }
     }
-    if (chosen < 0) break;  // cannot happen while M <= n - 2
+    if (chosen < 0) {
+      // The scan ran to the end: the last unmarked slot other than the best.
+      for (int j = n - 1; j >= 0; --j) {
+        if (!marked[j] && j != state.bestIndex) {
+          chosen = j;
+          break;
+        }
+      }
+      if (chosen < 0) break;  // cannot happen while M <= n - 2
+    }
     marked[chosen] = true;
     p.eliminated[e] = chosen;
+    // The slots after the chosen one lose its badness. Marked slots stay at minus infinity.
     const double badness = range - p.goodness[chosen];
-    for (int k = chosen + 1; k < n; ++k) {
-      if (!marked[k]) cum[k] = cum[k] - badness;
-    }
+    for (int k = chosen + 1; k < n; ++k) cum[k] = cum[k] - badness;
     cum[chosen] = CPopulacija::kMarked;
-    for (int k = n - 1; k >= 0; --k) {
-      if (!marked[k]) {
-        total = cum[k];
-        break;
-      }
-    }
+    while (highestUnmarked >= 0 && marked[highestUnmarked]) --highestUnmarked;
+    if (highestUnmarked >= 0) total = cum[highestUnmarked];
   }
   // 3. Survivors in ascending order.
   p.survivorCount = 0;
@@ -96,7 +102,7 @@ void Engine::eliminationChoice() {
 void Engine::refill() {
   CPopulacija& p = population_;
   const int m = settings.run.M;
-  const auto survivors = static_cast<std::uint32_t>(p.count - m);
+  const FastModulo& survivors = divisor(survivorDivisor_, static_cast<std::uint32_t>(p.count - m));
   for (int e = 0; e < m; ++e) {
     const int a = p.survivors[random_.below(survivors)];
     int b = p.survivors[random_.below(survivors)];
@@ -119,7 +125,7 @@ void Engine::mutateSlot(CJedinka& individual, int binaryCount) {
 
 void Engine::mutationStep() {
   CPopulacija& p = population_;
-  const auto n = static_cast<std::uint32_t>(p.count);
+  const FastModulo& n = divisor(populationDivisor_, static_cast<std::uint32_t>(p.count));
   for (int k = 0; k < settings.run.BR_MUT; ++k) {
     auto j = static_cast<int>(random_.below(n));
     while (j == state.bestIndex) j = static_cast<int>(random_.below(n));

@@ -41,7 +41,7 @@ void Engine::construct(int n) {
 }
 
 void Engine::hitTest() {
-  const double steps = std::ldexp(1.0, settings.run.BR_B) - 1.0;
+  const double steps = static_cast<double>((1ull << (settings.run.BR_B & 31)) - 1);
   double precision = 0.0;
   for (int i = 0; i < settings.DIM; ++i) {
     const double d = (settings.upper[i] - settings.lower[i]) / steps;

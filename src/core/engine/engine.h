@@ -4,10 +4,12 @@
 // population and the crossover buffer, all in one object, so runs can be repeated and run side by
 // side. Not thread-safe; one run at a time per engine.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/engine/engine_settings.h"
+#include "core/engine/fast_modulo.h"
 #include "core/engine/jedinka.h"
 #include "core/engine/population.h"
 #include "core/engine/random_source.h"
@@ -78,6 +80,11 @@ class Engine {
  private:
   bool finishIteration();  // stop test, progress, event processing; false: leave the loop
   void mutateSlot(CJedinka& individual, int binaryCount);
+  // The random source's modulo for a divisor, prepared once while the divisor stays the same.
+  static const FastModulo& divisor(FastModulo& cache, std::uint32_t d) {
+    if (cache.divisor() != d) cache = FastModulo(d);
+    return cache;
+  }
 
   RandomSource random_;
   CPopulacija population_;
@@ -86,6 +93,10 @@ class Engine {
   IterationHook* hook_ = nullptr;
   ResultSink* sink_ = nullptr;
   std::string line_;  // reused for every result line
+  // Prepared divisors of the draws that repeat within a run.
+  FastModulo populationDivisor_, survivorDivisor_, bitsDivisor_, mutationDivisor_;
+  FastModulo threeDivisor_{3}, tenDivisor_{10};
+  std::array<bool, kMaxPopulation> marked_{};  // slots chosen in the current elimination
 };
 
 }  // namespace kelmo

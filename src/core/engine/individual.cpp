@@ -1,6 +1,7 @@
 // The operations on one individual: random initialisation, copy, evaluation with best tracking
 // and the print test, crossover and the two mutations.
 
+#include <array>
 #include <cmath>
 
 #include "core/engine/engine.h"
@@ -10,7 +11,12 @@ namespace kelmo {
 namespace {
 
 // 2^bits - 1 for bits 0..31, exact in double precision.
-double geneMaximum(int bits) { return std::ldexp(1.0, bits) - 1.0; }
+constexpr std::array<double, 32> kGeneMaximum = [] {
+  std::array<double, 32> table{};
+  for (int bits = 0; bits < 32; ++bits) table[bits] = static_cast<double>((1ull << bits) - 1);
+  return table;
+}();
+double geneMaximum(int bits) { return kGeneMaximum[static_cast<unsigned>(bits) & 31u]; }
 
 bool sameGenes(const CJedinka& a, const CJedinka& b, int dim) {
   for (int i = 0; i < dim; ++i) {
@@ -31,14 +37,18 @@ bool sameValues(const CJedinka& a, const CJedinka& b, int dim) {
 void Engine::randomInit(CJedinka& individual) {
   individual.bits = settings.run.BR_B;
   const int dim = settings.DIM;
+  // A local copy of the generator: writes to the individual cannot alias its state.
+  RandomSource random = random_;
   if (settings.representation == Representation::Binary) {
-    const auto range = static_cast<std::uint32_t>(std::ldexp(1.0, individual.bits));
-    for (int i = 0; i < dim; ++i) individual.genes[i] = random_.below(range);
+    const std::uint32_t mask = static_cast<std::uint32_t>(geneMaximum(individual.bits));
+    // random(2^bits) is the low `bits` bits of the draw.
+    for (int i = 0; i < dim; ++i) individual.genes[i] = random.rand30() & mask;
   } else {
     for (int i = 0; i < dim; ++i) {
-      individual.x[i] = random_.real(settings.lower[i], settings.upper[i]);
+      individual.x[i] = random.real(settings.lower[i], settings.upper[i]);
     }
   }
+  random_ = random;
 }
 
 void Engine::copyInto(CJedinka& to, const CJedinka& from) const {
@@ -98,8 +108,9 @@ const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
       evaluate(second);
     }
     const std::uint32_t geneMask = static_cast<std::uint32_t>(geneMaximum(settings.run.BR_B));
+    RandomSource random = random_;
     for (int i = 0; i < dim; ++i) {
-      const std::uint32_t r = random_.rand30();
+      const std::uint32_t r = random.rand30();
       if (identical) {
         child.genes[i] = r & geneMask;  // r mod 2^BR_B
       } else {
@@ -108,6 +119,7 @@ const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
         child.genes[i] = (a & b) | (r & (a ^ b));
       }
     }
+    random_ = random;
   } else {
     if (sameValues(first, second, dim)) {
       mutateFloat(second, 0.1);
@@ -122,16 +134,19 @@ const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
 
 void Engine::mutateBinary(CJedinka& individual, int count) {
   const int dim = settings.DIM;
-  const auto bits = static_cast<std::uint32_t>(individual.bits);
+  if (individual.bits < 1) return;  // never initialised: no bit to flip
+  const FastModulo& bits = divisor(bitsDivisor_, static_cast<std::uint32_t>(individual.bits));
+  RandomSource random = random_;
   for (int i = 0; i < dim; ++i) {
-    for (int k = 0; k < count; ++k) individual.genes[i] ^= 1u << random_.below(bits);
+    for (int k = 0; k < count; ++k) individual.genes[i] ^= 1u << random.below(bits);
   }
+  random_ = random;
 }
 
 void Engine::mutateFloat(CJedinka& individual, double width) {
   const int dim = settings.DIM;
   for (int i = 0; i < dim; ++i) {
-    if (random_.below(3) != 0) continue;
+    if (random_.below(threeDivisor_) != 0) continue;
     const double span = settings.upper[i] - settings.lower[i];
     double lo = individual.x[i] - span * width;
     if (lo < settings.lower[i]) lo = settings.lower[i];

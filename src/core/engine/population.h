@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "core/engine/jedinka.h"
 #include "core/experiment/experiment.h"
@@ -18,11 +19,12 @@ struct CPopulacija {
   std::array<std::int32_t, kMaxPopulation> survivors{};   // unchosen slots, ascending
   std::array<std::int32_t, kMaxPopulation> eliminated{};  // chosen slots, in the order chosen
   std::array<double, kMaxPopulation> goodness{};          // fitness - minimum
-  // Running sum of (maximum - fitness); a slot chosen for elimination holds kMarked.
+  // Running sum of (maximum - fitness); a slot chosen for elimination holds kMarked, a value no
+  // live entry holds and no draw of the wheel reaches.
   std::array<double, kMaxPopulation> cumulativeBadness{};
   std::array<CJedinka, kMaxPopulation> individuals{};
 
-  static constexpr double kMarked = -1.0;
+  static constexpr double kMarked = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace kelmo

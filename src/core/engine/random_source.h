@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/engine/fast_modulo.h"
+
 namespace kelmo {
 
 class RandomSource {
@@ -30,6 +32,8 @@ class RandomSource {
 
   // 0..n-1 for n >= 1 (only 0..2^30-1 can come out).
   std::uint32_t below(std::uint32_t n) { return rand30() % n; }
+  // The same for a divisor prepared once for many draws.
+  std::uint32_t below(const FastModulo& n) { return n(rand30()); }
 
   // a + (rand15 / 32767) * (b - a): both ends reachable, also for a > b.
   double real(double a, double b) {

@@ -9,9 +9,10 @@ void Engine::tournamentLoop() {
   state.currentIteration = 0;
   while (state.currentIteration < settings.I) {
     // A fresh bound is drawn before every test, so the counts are not single draws.
-    for (int k = 0; static_cast<std::uint32_t>(k) < random_.below(10); ++k) tournamentStep();
-    const auto mutationBound = static_cast<std::uint32_t>(settings.run.BR_MUT);
-    for (int k = 0; static_cast<std::uint32_t>(k) < random_.below(mutationBound); ++k) {
+    for (std::uint32_t k = 0; k < random_.below(tenDivisor_); ++k) tournamentStep();
+    const FastModulo& mutationBound =
+        divisor(mutationDivisor_, static_cast<std::uint32_t>(settings.run.BR_MUT));
+    for (std::uint32_t k = 0; k < random_.below(mutationBound); ++k) {
       tournamentMutationStep();
     }
     hitTest();
@@ -22,7 +23,7 @@ void Engine::tournamentLoop() {
 
 void Engine::tournamentStep() {
   CPopulacija& p = population_;
-  const auto n = static_cast<std::uint32_t>(p.count);
+  const FastModulo& n = divisor(populationDivisor_, static_cast<std::uint32_t>(p.count));
   // 1. Three distinct contestants, drawn in order.
   const auto t1 = static_cast<int>(random_.below(n));
   auto t2 = static_cast<int>(random_.below(n));
@@ -53,11 +54,11 @@ void Engine::tournamentStep() {
 
 void Engine::tournamentMutationStep() {
   CPopulacija& p = population_;
-  const auto n = static_cast<std::uint32_t>(p.count);
+  const FastModulo& n = divisor(populationDivisor_, static_cast<std::uint32_t>(p.count));
   auto j = static_cast<int>(random_.below(n));
   while (j == state.bestIndex) j = static_cast<int>(random_.below(n));
   const int count = settings.representation == Representation::Binary
-                        ? static_cast<int>(random_.below(3)) + 1
+                        ? static_cast<int>(random_.below(threeDivisor_)) + 1
                         : 0;
   mutateSlot(p.individuals[j], count);
 }

@@ -1,0 +1,209 @@
+#pragma once
+
+// The main window: the editor of the current experiment and the hub of every command. It hands
+// the texts of its fields to the core's validation and loader and shows what they return; the
+// rules of the experiment live in the core. Message boxes and file dialogs go through the
+// injected DialogService.
+
+#include <QHash>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+#include "core/experiment/experiment.h"
+#include "core/experiment/validation.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace kelmo {
+
+class CKmDretva;
+class CMSFlexGrid;
+class DialogService;
+class HelpWindow;
+class IterationScale;
+class SpinButton;
+class StatusPanes;
+
+class CKmDlg : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // What the command line named: a parameter file to load and an output file to show.
+  struct StartArguments {
+    QString parameterFile;
+    QString outputFile;
+    QString temporaryDirectory;  // the program's private temporary directory
+  };
+
+  // Worker priorities as the options name them (the Windows thread priority values).
+  static constexpr int kDefaultWorkerPriority = 15;
+
+  CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget* parent = nullptr);
+  ~CKmDlg() override;
+
+  const Experiment& experiment() const { return m_record; }
+  const RunValues& runValues() const { return m_runValues; }
+  Mode mode() const { return m_record.mode; }
+  bool isModified() const { return m_modified; }
+  const QString& projectName() const { return m_projectName; }
+  QString outputFile() const;
+  bool isRunning() const { return m_running; }
+  bool stopRequested() const { return m_stopRequest; }
+  // The run index of the output file is read again at its next use.
+  void markRunIndexOutOfDate() { m_runIndexTime = 0; }
+  bool runIndexOutOfDate() const { return m_runIndexTime == 0; }
+  StatusPanes* statusPanes() const { return m_status; }
+  HelpWindow* helpWindow() const { return m_help.get(); }
+  CKmDretva* worker() const { return m_worker.get(); }
+  const QString& gnuplotPath() const { return m_gnuplotPath; }
+  const QString& configurationPath() const { return m_configurationPath; }
+  const QString& temporaryDirectory() const { return m_temporaryDirectory; }
+
+  // Loads a parameter file into the record and the controls. On a file that cannot be read the
+  // message is shown and the window keeps its experiment. Returns whether it loaded.
+  bool loadParameters(const QString& path, const QString& projectName);
+
+  // A run in progress stops after its current iteration.
+  void requestStop() { m_stopRequest = true; }
+
+ public slots:
+  void onLoadParameters();    // 1000
+  void onSaveParameters();    // 1018
+  void onChooseOutputFile();  // 1030
+  void onStartEvolution();    // 1001: the run controller hooks in here
+  void onAbout();
+  void onHelpContents();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Building (ckmdlg_controls.cpp).
+  void createControls();
+  void createMenu();
+  QWidget* createFilesGroup();
+  QWidget* createModeGroup();
+  QWidget* createSelectionGroups();
+  QWidget* createBoundsGroup();
+  QWidget* createTestFunctionGroup();
+  QWidget* createParameterGroup();
+  QWidget* createOtherParameterGroup();
+  QWidget* createPrintFormatGroup();
+  QWidget* createProgressGroup();
+  QWidget* createResultsGroup();
+  QWidget* createRunButtons();
+  QLineEdit* makeEdit(int id, int characters);
+  QLabel* makeLabel(int id, const QString& text);
+  SpinButton* makeSpin(int id, QLineEdit* buddy, int min, int max);
+  QWidget* withSpin(QLineEdit* edit, SpinButton* spin);
+  void registerControl(int id, QWidget* widget);
+  void initialiseSpinRanges();
+  void setP3SpinRanges(const P3SpinRanges& ranges);
+
+  // The experiment in the controls (ckmdlg_experiment.cpp).
+  void setUpDefaultExperiment();
+  void writeRecordToControls();
+  ValidationInput inputFromControls() const;
+  void validateOnFocusLoss();
+  void validateGuarded();
+  void runValidation();
+  void applyValidationResult(const ValidationResult& result);
+  void applyValueLabels(const ValueLabels& labels);
+  void applyFunctionEnabling(bool dimension, bool dataPoints);
+  void refreshIterationScale();
+  void onModeChosen(Mode mode);
+  void applyModeVisibility();
+  void onSelectionChosen(bool tournament);
+  void applySelectionControls();
+  void onRepresentationChosen(Representation representation);
+  void applyRepresentationControls();
+  void onEnterReleased();
+  void showMessages(const std::vector<std::string>& texts);
+  static bool isFocusValidated(const QWidget* widget);
+  // Validates the field that has the focus, as leaving it would.
+  void commitPendingEdit();
+
+  // Grids (ckmdlg_grids.cpp).
+  void fillBoundsGrid();
+  void fillDataPointGrid();
+  void resizeBoundsRows(int previousRows);
+  void resizeDataPointRows(int previousRows);
+  void onGridOpenEditor(int grid);
+  void layoutGridColumns();
+
+  // Project commands (ckmdlg_project.cpp).
+  bool askToSaveChanges();
+  bool saveParameters();
+  void setProjectName(const QString& name);
+  QString dialogDirectory() const;
+  void rememberDialogDirectory(const QString& path);
+
+  void openHelpTopic(const QString& page);
+
+  DialogService& m_dialogs;
+
+  // Members of the window, in the order the program keeps them.
+  int m_workerPriority = kDefaultWorkerPriority;
+  int m_useConfiguration = 1;
+  QString m_projectName;
+  QString m_gnuplotPath;
+  QString m_configurationPath;
+  std::unique_ptr<CKmDretva> m_worker;
+  bool m_running = false;
+  bool m_stopRequest = false;
+  bool m_modified = false;
+  bool m_validationGuard = false;
+  int m_gridBeingEdited = 0;  // 1 bounds, 2 data points
+  qint64 m_runIndexTime = 0;  // modification time of the output file when last read; 0 = stale
+  bool m_enterPressed = false;
+  QString m_lastDialogDirectory;
+  QString m_temporaryDirectory;
+
+  Experiment m_record;
+  RunValues m_runValues;
+
+  // Controls by their ids.
+  QHash<int, QWidget*> m_controls;
+  std::array<QLineEdit*, kIntFieldCount> m_intEdits{};
+  QLineEdit* m_parameterFileEdit = nullptr;  // 1002
+  QLineEdit* m_outputFileEdit = nullptr;     // 1031
+  QLineEdit* m_printFormatEdit = nullptr;    // 1026
+  QCheckBox* m_bestOnly = nullptr;           // 1046
+  QRadioButton* m_modeSingle = nullptr;      // 1049
+  QRadioButton* m_modeSeries1 = nullptr;     // 1050
+  QRadioButton* m_modeSeries2 = nullptr;     // 1051
+  QRadioButton* m_elimination = nullptr;     // 1004
+  QRadioButton* m_tournament = nullptr;      // 1005
+  QRadioButton* m_binary = nullptr;          // 1011
+  QRadioButton* m_floatingPoint = nullptr;   // 1012
+  QRadioButton* m_resultsText = nullptr;     // 1096
+  QRadioButton* m_resultsGnuplot = nullptr;  // 1097
+  QLabel* m_totalLength = nullptr;           // 1054
+  QLabel* m_p4ColumnLabel = nullptr;         // 1123
+  QLabel* m_runLabel = nullptr;              // 1052
+  QLabel* m_resultIndicator = nullptr;       // 1053
+  QProgressBar* m_runProgress = nullptr;     // 1032
+  QProgressBar* m_totalProgress = nullptr;   // 1081
+  IterationScale* m_scale = nullptr;
+  QPushButton* m_startButton = nullptr;     // 1001
+  QPushButton* m_resultsButton = nullptr;   // 1039
+  QPushButton* m_analysisButton = nullptr;  // 1044
+  QPushButton* m_optionsButton = nullptr;   // 1038
+  CMSFlexGrid* m_boundsGrid = nullptr;      // 1017
+  CMSFlexGrid* m_dataGrid = nullptr;        // 1029
+  StatusPanes* m_status = nullptr;          // 59138
+  QAction* m_optionsAction = nullptr;
+  std::unique_ptr<HelpWindow> m_help;
+};
+
+}  // namespace kelmo

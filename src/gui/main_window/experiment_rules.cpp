@@ -1,0 +1,39 @@
+#include "gui/main_window/experiment_rules.h"
+
+#include <algorithm>
+
+namespace kelmo {
+
+void lowerMinimaToMaxima(Experiment& experiment) {
+  for (ParamRow* row :
+       {&experiment.p1, &experiment.p2, &experiment.p3Percent, &experiment.p4Percent}) {
+    row->min = std::min(row->min, row->max);
+  }
+}
+
+void raiseTournamentP4(Experiment& experiment) {
+  ParamRow& p4 = experiment.p4Percent;
+  for (int* value : {&p4.min, &p4.max, &p4.step}) *value = std::max(*value, 10);
+}
+
+bool dimensionEditable(int functionNumber, bool running) {
+  return functionNumber >= 10 && !running;
+}
+
+bool dataPointsEditable(int functionNumber) { return functionNumber >= 20; }
+
+P3SpinRanges p3SpinRanges(const Experiment& experiment) {
+  const int p1Min = experiment.p1.min;
+  // A series line of a parameter file is taken without a range check; keep the divisions defined.
+  const int p1Max = std::max(experiment.p1.max, 1);
+  const int maxPercent = (p1Max - 2) * 100 / p1Max;
+  return P3SpinRanges{
+      SpinRange{0, (p1Min - 2) * 100 / p1Max},
+      SpinRange{0, p1Min - 2},
+      SpinRange{0, maxPercent},
+      SpinRange{1, maxPercent},
+      SpinRange{1, 100},
+  };
+}
+
+}  // namespace kelmo

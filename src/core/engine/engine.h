@@ -96,7 +96,7 @@ class Engine {
   // Prepared divisors of the draws that repeat within a run.
   FastModulo populationDivisor_, survivorDivisor_, bitsDivisor_, mutationDivisor_;
   FastModulo threeDivisor_{3}, tenDivisor_{10};
-  std::array<bool, kMaxPopulation> marked_{};  // slots chosen in the current elimination
+  std::array<double, kMaxPopulation> wheel_{};  // cumulative badness of the unchosen slots
 };
 
 }  // namespace kelmo

@@ -20,14 +20,18 @@ class RandomSource {
 
   // One draw: a 15-bit value 0..32767.
   std::uint32_t rand15() {
-    state_ = state_ * 214013u + 2531011u;
+    state_ = state_ * kA + kC;
     return (state_ >> 16) & 0x7FFFu;
   }
 
-  // A 30-bit value from two draws, the first giving the low 15 bits.
+  // A 30-bit value from two draws, the first giving the low 15 bits. Both states are computed
+  // from the current one (the second with the two-step multiplier and increment), which halves
+  // the dependency chain through the generator; the values are those of two rand15() calls.
   std::uint32_t rand30() {
-    const std::uint32_t low = rand15();
-    return low | (rand15() << 15);
+    const std::uint32_t first = state_ * kA + kC;
+    const std::uint32_t second = state_ * kA2 + kC2;
+    state_ = second;
+    return ((first >> 16) & 0x7FFFu) | (((second >> 16) & 0x7FFFu) << 15);
   }
 
   // 0..n-1 for n >= 1 (only 0..2^30-1 can come out).
@@ -44,6 +48,11 @@ class RandomSource {
   double unit() { return static_cast<double>(rand15()) / kRand15Max; }
 
  private:
+  static constexpr std::uint32_t kA = 214013u;
+  static constexpr std::uint32_t kC = 2531011u;
+  static constexpr std::uint32_t kA2 = kA * kA;  // two steps at once, modulo 2^32
+  static constexpr std::uint32_t kC2 = kA * kC + kC;
+
   std::uint32_t state_;
 };
 

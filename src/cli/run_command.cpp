@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
 #include "core/engine/engine.h"
+#include "core/experiment/mode_rules.h"
 #include "core/experiment/parameter_file.h"
 #include "core/experiment/validation.h"
 #include "core/runner/output_file.h"
@@ -40,7 +41,7 @@ void report(std::ostream& err, const std::string& message) {
   err << "kelmo-run: " << terminalText(message) << '\n';
 }
 
-// The validation that ends a load in the window: once when the mode is applied, once more
+// The validation that ends a load in the window: once after the mode is applied, once more
 // afterwards. Messages are reported once each, in order.
 Experiment validateLoaded(const Experiment& loaded, std::ostream& err) {
   Experiment record = loaded;
@@ -93,7 +94,7 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
   for (const std::string& message : loaded.messages) report(streams.err, message);
   if (!loaded.ok) return kExitRefused;
   Experiment experiment = loaded.record;
-  experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
+  applyModeChoice(experiment, loaded.series ? Mode::Series1 : Mode::Single);
   experiment.bestOnly = options->bestOnly;
   experiment = validateLoaded(experiment, streams.err);
 

@@ -21,21 +21,27 @@ void enumerateSingle(const Experiment& e, CombinationVisitor& visitor) {
 
 void enumerateSeries(const Experiment& e, CombinationVisitor& visitor) {
   const bool absolute = e.mode == Mode::Series2;
-  for (int p = e.p1.min; p <= e.p1.max; p += atLeastOne(e.p1.step)) {
-    if (!visitor.enterLevel(0, p)) return;
-    for (int bits = e.p2.min; bits <= e.p2.max; bits += atLeastOne(e.p2.step)) {
-      if (!visitor.enterLevel(1, bits)) return;
-      const auto m0 = absolute ? e.p3MinAbsolute : percentCount(e.p3Percent.min, p);
-      for (int m = m0; m <= percentCount(e.p3Percent.max, p);
-           m += atLeastOne(absolute ? e.p3StepAbsolute : percentCount(e.p3Percent.step, p))) {
-        if (!visitor.enterLevel(2, m)) return;
+  // The counters are wider than the values: a maximum near the top of the int range (a series
+  // line of a parameter file is not range-checked) must still end its loop.
+  for (long long p = e.p1.min; p <= e.p1.max; p += atLeastOne(e.p1.step)) {
+    if (!visitor.enterLevel(0, static_cast<int>(p))) return;
+    for (long long bits = e.p2.min; bits <= e.p2.max; bits += atLeastOne(e.p2.step)) {
+      if (!visitor.enterLevel(1, static_cast<int>(bits))) return;
+      const int population = static_cast<int>(p);
+      const long long m0 = absolute ? e.p3MinAbsolute : percentCount(e.p3Percent.min, population);
+      for (long long m = m0; m <= percentCount(e.p3Percent.max, population);
+           m +=
+           atLeastOne(absolute ? e.p3StepAbsolute : percentCount(e.p3Percent.step, population))) {
+        if (!visitor.enterLevel(2, static_cast<int>(m))) return;
         // The P4 base follows the population (and the selection type) at every test.
-        const auto base = [&] { return p4Base(e.tournament(), p); };
-        const auto k0 = absolute ? e.p4MinAbsolute : percentCount(e.p4Percent.min, base());
-        for (int k = k0; k <= percentCount(e.p4Percent.max, base());
+        const auto base = [&] { return p4Base(e.tournament(), population); };
+        const long long k0 = absolute ? e.p4MinAbsolute : percentCount(e.p4Percent.min, base());
+        for (long long k = k0; k <= percentCount(e.p4Percent.max, base());
              k +=
              atLeastOne(absolute ? e.p4StepAbsolute : percentCount(e.p4Percent.step, base()))) {
-          if (!visitor.combination(RunValues{p, bits, m, k})) return;
+          const RunValues values{population, static_cast<int>(bits), static_cast<int>(m),
+                                 static_cast<int>(k)};
+          if (!visitor.combination(values)) return;
         }
       }
     }
@@ -71,7 +77,8 @@ bool withinEngineLimits(const RunValues& v, bool tournament) {
   if (v.V_POP < kMinPopulation || v.V_POP > kMaxPopulation) return false;
   if (v.BR_B < 1 || v.BR_B > kMaxBits) return false;
   if (v.M < 0 || v.M > v.V_POP - 2) return false;
-  return tournament ? v.BR_MUT >= 1 : v.BR_MUT >= 0;
+  // At most the mutations that a full P4 percentage of its base can give.
+  return tournament ? v.BR_MUT >= 1 && v.BR_MUT <= 10 : v.BR_MUT >= 0 && v.BR_MUT <= 10 * v.V_POP;
 }
 
 std::optional<std::string> whyNotRunnable(const Experiment& experiment) {
@@ -100,7 +107,8 @@ std::optional<std::string> whyNotRunnable(const Experiment& experiment) {
   return "Parametri izvan dopuštenih granica: V_POP=" + std::to_string(v.V_POP) +
          ", BR_B=" + std::to_string(v.BR_B) + ", M=" + std::to_string(v.M) +
          ", BR_MUT=" + std::to_string(v.BR_MUT) +
-         " (V_POP 3..300, BR_B 1..31, M 0..V_POP-2, BR_MUT 1..10 kod turnirske selekcije)";
+         " (V_POP 3..300, BR_B 1..31, M 0..V_POP-2, BR_MUT 0..10*V_POP, kod turnirske selekcije "
+         "1..10)";
 }
 
 TournamentSave zeroP3ForTournament(Experiment& e) {

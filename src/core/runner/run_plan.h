@@ -28,8 +28,8 @@ void enumerateCombinations(const Experiment& experiment, CombinationVisitor& vis
 double totalWork(const Experiment& experiment);
 
 // Why the experiment cannot run, or nothing: a combination outside the engine's limits
-// (V_POP 3..300, BR_B 1..31, M 0..V_POP-2, BR_MUT >= 0, and >= 1 for tournament selection), or a
-// print format that names more variables than the experiment has.
+// (V_POP 3..300, BR_B 1..31, M 0..V_POP-2, BR_MUT 0..10 x V_POP, and 1..10 for tournament
+// selection), or a print format that names more variables than the experiment has.
 std::optional<std::string> whyNotRunnable(const Experiment& experiment);
 
 // The values of one combination are within the engine's limits.

@@ -88,6 +88,12 @@ TEST(RunPlan, RefusesWhatTheEngineCannotRun) {
   noMutation.A = 0;
   noMutation.p4Percent = {0, 0, 10};
   EXPECT_TRUE(whyNotRunnable(noMutation));
+  Experiment tooManyMutations = e;
+  tooManyMutations.p4Percent = {0, 2000000000, 1};  // series lines are not range-checked
+  EXPECT_TRUE(whyNotRunnable(tooManyMutations));
+  Experiment hugeSweep = e;
+  hugeSweep.p1 = {2147483600, 2147483647, 10};
+  EXPECT_TRUE(whyNotRunnable(hugeSweep));  // ends, and refuses the population
   Experiment badFormat = e;
   badFormat.printFormat = "V V";
   EXPECT_EQ(whyNotRunnable(badFormat), std::string("greska u nacinu ispisa! (br_v>=DIM)"));

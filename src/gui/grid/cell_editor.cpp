@@ -19,6 +19,7 @@ CellEditor::CellEditor(CMSFlexGrid* grid)
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("10000"));
   m_edit->setMaxLength(kMaxEditorText);
+  connect(m_edit, &QLineEdit::returnPressed, this, &CellEditor::accept);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_edit);

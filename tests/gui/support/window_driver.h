@@ -43,7 +43,8 @@ inline void typeAndLeave(QWidget* window, int id, const QString& text) {
 }
 
 // Runs `action` on the next modal widget once it is shown (call before the code that opens it).
-inline void onNextModal(std::function<void(QWidget*)> action) {
+// Gives up after about three seconds; the returned timer may be deleted to give up earlier.
+inline QTimer* onNextModal(std::function<void(QWidget*)> action) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   auto attempts = std::make_shared<int>(0);
@@ -59,6 +60,7 @@ inline void onNextModal(std::function<void(QWidget*)> action) {
     }
   });
   timer->start();
+  return timer;
 }
 
 // A main window started as the program starts it, with the fake dialogs.

@@ -68,6 +68,10 @@ class MainWindowTest : public QObject {
   void spinButtonStepsAndValidates();
   void enterValidatesOutsideGridsOnly();
   void unchangedValidationLeavesProjectUnmodified();
+  void cleanupTestCase() { m_shared.reset(); }
+
+ private:
+  std::unique_ptr<Session> m_shared;  // one window for the table of controls
 };
 
 void MainWindowTest::startsWithTheDefaultExperiment() {
@@ -190,11 +194,12 @@ void MainWindowTest::everyControlHasItsIdAndText_data() {
 }
 
 void MainWindowTest::everyControlHasItsIdAndText() {
-  static Session s;
   QFETCH(int, id);
   QFETCH(QString, caption);
-  QCOMPARE(s.w()->findChildren<QWidget*>(QString::number(id)).size(), 1);
-  if (!caption.isEmpty()) QCOMPARE(text(s.w(), id), caption);
+  if (!m_shared) m_shared = std::make_unique<Session>();
+  QWidget* w = m_shared->w();
+  QCOMPARE(w->findChildren<QWidget*>(QString::number(id)).size(), 1);
+  if (!caption.isEmpty()) QCOMPARE(text(w, id), caption);
 }
 
 void MainWindowTest::modeShowsAndHidesTableRows_data() {

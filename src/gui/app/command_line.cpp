@@ -69,7 +69,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   for (qsizetype a = 0; a < arguments.size(); ++a) {
     if (a > 0) feed(QLatin1Char(' '), true);
     for (const QChar c : arguments[a]) {
-      const bool inName = state == State::InParameterFile || state == State::InOutputFile;
+      // A blank inside an argument belongs to a name that has begun in it.
+      const bool inName = (state == State::InParameterFile && !result.parameterFile.isEmpty()) ||
+                          (state == State::InOutputFile && !result.outputFile.isEmpty());
       feed(c, isBlankCharacter(c) && !inName);
     }
   }

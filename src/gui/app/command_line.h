@@ -4,7 +4,8 @@
 // character, the name directly after the switch or after one blank. It is read by a state machine
 // over the arguments, each boundary between two arguments counting as one blank. A blank inside
 // one argument is part of the file name it belongs to (names that the desktop passes as one
-// argument may contain blanks); elsewhere it separates as on the original command line.
+// argument may contain blanks) once that name has begun; elsewhere it separates as on a
+// command line typed as one string.
 
 #include <QString>
 #include <QStringList>

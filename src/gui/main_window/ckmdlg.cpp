@@ -45,7 +45,8 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
     const QRect area = screen->availableGeometry();
     setMinimumSize(static_cast<int>(0.9 * (area.x() + area.width())),
                    static_cast<int>(0.9 * (area.y() + area.height())));
-    setGeometry(area);
+    move(area.topLeft());
+    resize(area.size());
   }
 
   // 6 - Default Gnuplot paths.
@@ -134,6 +135,20 @@ void CKmDlg::closeEvent(QCloseEvent* event) {
   requestStop();
   if (m_help) m_help->close();
   event->accept();
+}
+
+// The frame is known once the window is shown: the whole window, frame included, then fills the
+// work area.
+void CKmDlg::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_placed) return;
+  m_placed = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    move(area.topLeft());
+    resize(area.size() - frame);
+  }
 }
 
 void CKmDlg::keyPressEvent(QKeyEvent* event) {

@@ -84,6 +84,7 @@ class CKmDlg : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -166,6 +167,7 @@ class CKmDlg : public QMainWindow {
   int m_gridBeingEdited = 0;  // 1 bounds, 2 data points
   qint64 m_runIndexTime = 0;  // modification time of the output file when last read; 0 = stale
   bool m_enterPressed = false;
+  bool m_placed = false;
   QString m_lastDialogDirectory;
   QString m_temporaryDirectory;
 

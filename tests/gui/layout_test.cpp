@@ -103,6 +103,10 @@ void LayoutTest::everyCaptionIsWhole() {
   }
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   QVERIFY(checked > 80);
+  // For a look at the arrangement: KELMO_LAYOUT_SHOTS=<folder> saves each case as a picture.
+  if (const QString folder = qEnvironmentVariable("KELMO_LAYOUT_SHOTS"); !folder.isEmpty()) {
+    s.w()->grab().save(folder + "/" + QTest::currentDataTag() + ".png");
+  }
 }
 
 void LayoutTest::statusPanesSitAtTheirFractions() {

@@ -68,6 +68,7 @@ class MainWindowTest : public QObject {
   void spinButtonStepsAndValidates();
   void enterValidatesOutsideGridsOnly();
   void unchangedValidationLeavesProjectUnmodified();
+  void fieldLeftAfterAGuardedValidationIsValidated();
   void cleanupTestCase() { m_shared.reset(); }
 
  private:
@@ -466,6 +467,17 @@ void MainWindowTest::unchangedValidationLeavesProjectUnmodified() {
   typeAndLeave(s.w(), 1026, " R: F.");
   QVERIFY(s.window->isModified());
   QCOMPARE(s.window->experiment().printFormat, std::string(" R: F."));
+}
+
+// A radio button, spin button or Enter validates with the guard set; the guard covers only the
+// focus changes of that handler, so a value typed afterwards is still taken over on leaving.
+void MainWindowTest::fieldLeftAfterAGuardedValidationIsValidated() {
+  Session s;
+  click(s.w(), 1049);
+  control<SpinButton>(s.w(), 1086)->step(+1);
+  typeAndLeave(s.w(), 1019, "77");
+  QCOMPARE(s.window->experiment().I, 77);
+  QVERIFY(s.window->isModified());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -46,6 +46,7 @@ class ProjectTest : public QObject {
   void unreadableFileKeepsTheExperiment();
   void failedSaveChangesNothing();
   void loadedValuesOutsideTheirRulesAreRepaired();
+  void saveTakesOverTheFieldBeingEdited();
 
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -279,6 +280,22 @@ void ProjectTest::loadedValuesOutsideTheirRulesAreRepaired() {
   QCOMPARE(s.window->experiment().p3Percent.min, 80);
   QCOMPARE(text(s.w(), 1022), QString("80"));
   QCOMPARE(s.w()->windowTitle(), QString("Kelmo - p3.ul"));
+}
+
+// Save reached without leaving the field (its mnemonic) still writes what the field shows.
+void ProjectTest::saveTakesOverTheFieldBeingEdited() {
+  Session s;
+  s.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.w()));
+  auto* iterations = control<QLineEdit>(s.w(), 1019);
+  iterations->setFocus();
+  type(iterations, "345");
+  s.dialogs.saveAnswers.push_back(path("typed.ul"));
+  control<QPushButton>(s.w(), 1018)->click();
+  QFile file(path("typed.ul"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll().contains("# I 345\t"));
+  QVERIFY(!s.window->isModified());
 }
 
 QTEST_MAIN(ProjectTest)

@@ -14,7 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
 #include "core/engine/engine.h"
-#include "core/experiment/mode_rules.h"
+#include "core/experiment/editor_rules.h"
 #include "core/experiment/parameter_file.h"
 #include "core/experiment/validation.h"
 #include "core/runner/output_file.h"
@@ -94,7 +94,8 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
   for (const std::string& message : loaded.messages) report(streams.err, message);
   if (!loaded.ok) return kExitRefused;
   Experiment experiment = loaded.record;
-  applyModeChoice(experiment, loaded.series ? Mode::Series1 : Mode::Single);
+  experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
+  if (experiment.mode == Mode::Series1) lowerMinimaToMaxima(experiment);
   experiment.bestOnly = options->bestOnly;
   experiment = validateLoaded(experiment, streams.err);
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/common/number_text.h"
+#include "core/experiment/editor_rules.h"
 
 namespace kelmo {
 namespace {
@@ -361,14 +362,7 @@ void Validation::finish() {
                        r.printFormat != p.printFormat;
   if (!changed) return;
   result_.modified = true;
-  const int p3MaxPercent = (r.p1.max - 2) * 100 / r.p1.max;
-  result_.spinRanges = P3SpinRanges{
-      SpinRange{0, (r.p1.min - 2) * 100 / r.p1.max},
-      SpinRange{0, r.p1.min - 2},
-      SpinRange{0, p3MaxPercent},
-      SpinRange{1, p3MaxPercent},
-      SpinRange{1, 100},
-  };
+  result_.spinRanges = p3SpinRanges(r);
 }
 
 ValidationResult Validation::run() {

@@ -11,7 +11,7 @@
 #include "gui/dialogs/dialog_service.h"
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/main_window/ckmdlg.h"
-#include "gui/main_window/experiment_rules.h"
+#include "core/experiment/editor_rules.h"
 #include "gui/main_window/iteration_scale.h"
 #include "gui/main_window/spin_button.h"
 #include "gui/main_window/validation_guard.h"

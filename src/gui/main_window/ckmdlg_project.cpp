@@ -10,7 +10,7 @@
 #include "core/experiment/parameter_file.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/main_window/ckmdlg.h"
-#include "gui/main_window/experiment_rules.h"
+#include "core/experiment/editor_rules.h"
 #include "gui/main_window/validation_guard.h"
 
 namespace kelmo {

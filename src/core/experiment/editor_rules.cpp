@@ -1,4 +1,4 @@
-#include "gui/main_window/experiment_rules.h"
+#include "core/experiment/editor_rules.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// The few rules of the experiment that the main window applies outside a validation: what a
-// change of mode or selection type does to the record, which fields the function number enables,
-// and the ranges of the P3 spin buttons. Plain functions of the record, without Qt, so the window
-// only hands values over and shows the result.
+// The few rules of the experiment that apply outside a validation: what a change of mode or
+// selection type does to the record, which fields the function number enables, and the ranges
+// of the P3 spin buttons.
 
 #include "core/experiment/experiment.h"
 #include "core/experiment/validation.h"

@@ -24,7 +24,10 @@ void RunController::runExperiment() {
   // 1. Tournament selection runs with M = 0: every P3 loop yields the single value 0.
   const bool tournament = experiment_.tournament();
   TournamentSave save{};
-  if (tournament) save = zeroP3ForTournament(experiment_);
+  if (tournament) {
+    save = zeroP3ForTournament(experiment_);
+    observer_.p3ValuesChanged();
+  }
 
   // 2. The work of the whole run, for the overall progress.
   engine_.state.totalWork = totalWork(experiment_);
@@ -47,7 +50,10 @@ void RunController::runExperiment() {
   enumerateCombinations(experiment_, runner);
 
   // 4. Put the P3 values back.
-  if (tournament) restoreP3(experiment_, save);
+  if (tournament) {
+    restoreP3(experiment_, save);
+    observer_.p3ValuesChanged();
+  }
 }
 
 void RunController::runCombination(const RunValues& values) {

@@ -20,6 +20,9 @@ class RunObserver {
   virtual void sweepValue(int /*pane*/, int /*value*/) {}  // panes 0-3: P1..P4 being run
   virtual void runStarting(int /*run*/) {}                 // run number 1..J
   virtual void runFinished(int /*evaluations*/) {}
+  // A tournament run has zeroed the P3 values of the record, or put them back at its end: the
+  // window shows the record's P3 values again.
+  virtual void p3ValuesChanged() {}
 };
 
 class RunController {

@@ -149,20 +149,17 @@ void Engine::refill() {
     const int a = p.survivors[random_.below(survivors)];
     int b = p.survivors[random_.below(survivors)];
     while (b == a) b = p.survivors[random_.below(survivors)];
-    const CJedinka& child = crossover(p.individuals[a], p.individuals[b]);
-    CJedinka& slot = p.individuals[p.eliminated[e]];
-    copyInto(slot, child);
-    evaluate(slot);
+    breedInto(p.individuals[a], p.individuals[b], p.individuals[p.eliminated[e]]);
   }
 }
 
 void Engine::mutateSlot(CJedinka& individual, int binaryCount) {
   if (settings.representation == Representation::Binary) {
-    mutateBinary(individual, binaryCount);
+    mutateBinaryAndEvaluate(individual, binaryCount);
   } else {
     mutateFloat(individual, mutationWidth());
+    evaluate(individual);
   }
-  evaluate(individual);
 }
 
 void Engine::mutationStep() {

@@ -56,7 +56,11 @@ class Engine {
   // Builds the child of `first` and `second` in the crossover buffer; may mutate and re-evaluate
   // `second` when the parents are identical. Returns the buffer.
   const CJedinka& crossover(CJedinka& first, CJedinka& second);
+  // crossover(), then copyInto(slot) and evaluate(slot), in one pass where it can.
+  void breedInto(CJedinka& first, CJedinka& second, CJedinka& slot);
   void mutateBinary(CJedinka& individual, int count);
+  // mutateBinary(), then evaluate(), in one pass.
+  void mutateBinaryAndEvaluate(CJedinka& individual, int count);
   void mutateFloat(CJedinka& individual, double width);
   double mutationWidth();
 
@@ -78,6 +82,7 @@ class Engine {
   void printLine(const CJedinka& individual);
 
  private:
+  void evaluateDecoded(CJedinka& individual);  // evaluation from step 2 on
   bool finishIteration();  // stop test, progress, event processing; false: leave the loop
   void mutateSlot(CJedinka& individual, int binaryCount);
   // The random source's modulo for a divisor, prepared once while the divisor stays the same.

@@ -71,6 +71,11 @@ void Engine::evaluate(CJedinka& individual) {
                                                 (settings.upper[i] - settings.lower[i]);
     }
   }
+  evaluateDecoded(individual);
+}
+
+void Engine::evaluateDecoded(CJedinka& individual) {
+  const int dim = settings.DIM;
   // 2. Fitness (also sets the known optimum).
   const FitnessInput input{individual.x.data(), dim, settings.dataPoints.data(),
                            settings.dataPointCount};
@@ -94,6 +99,34 @@ void Engine::evaluate(CJedinka& individual) {
   ++state.evaluationCount;
 }
 
+void Engine::breedInto(CJedinka& first, CJedinka& second, CJedinka& slot) {
+  const int dim = settings.DIM;
+  if (!crossoverBufferReady_ || settings.representation != Representation::Binary ||
+      sameGenes(first, second, dim)) {
+    copyInto(slot, crossover(first, second));
+    evaluate(slot);
+    return;
+  }
+  // Differing binary parents: the crossover, the copy into the slot and the decoding in one pass
+  // (the same values as crossover(), copyInto() and evaluate() one after the other).
+  CJedinka& child = crossoverBuffer_;
+  RandomSource random = random_;
+  const double maximum = geneMaximum(slot.bits);
+  for (int i = 0; i < dim; ++i) {
+    const std::uint32_t r = random.rand30();
+    const std::uint32_t a = first.genes[i];
+    const std::uint32_t b = second.genes[i];
+    const std::uint32_t gene = (a & b) | (r & (a ^ b));
+    child.genes[i] = gene;
+    slot.genes[i] = gene;
+    slot.x[i] = settings.lower[i] +
+                static_cast<double>(gene) / maximum * (settings.upper[i] - settings.lower[i]);
+  }
+  random_ = random;
+  slot.fitness = child.fitness;
+  evaluateDecoded(slot);
+}
+
 const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
   if (!crossoverBufferReady_) {
     randomInit(crossoverBuffer_);
@@ -104,8 +137,7 @@ const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
   if (settings.representation == Representation::Binary) {
     const bool identical = sameGenes(first, second, dim);
     if (identical && second.index != state.bestIndex) {
-      mutateBinary(second, 6);
-      evaluate(second);
+      mutateBinaryAndEvaluate(second, 6);
     }
     const std::uint32_t geneMask = static_cast<std::uint32_t>(geneMaximum(settings.run.BR_B));
     RandomSource random = random_;
@@ -141,6 +173,28 @@ void Engine::mutateBinary(CJedinka& individual, int count) {
     for (int k = 0; k < count; ++k) individual.genes[i] ^= 1u << random.below(bits);
   }
   random_ = random;
+}
+
+void Engine::mutateBinaryAndEvaluate(CJedinka& individual, int count) {
+  const int dim = settings.DIM;
+  if (individual.bits < 1) {
+    evaluate(individual);
+    return;
+  }
+  // The flips of each variable and its decoding in one pass (the same values as mutateBinary()
+  // followed by evaluate()).
+  const FastModulo& bits = divisor(bitsDivisor_, static_cast<std::uint32_t>(individual.bits));
+  const double maximum = geneMaximum(individual.bits);
+  RandomSource random = random_;
+  for (int i = 0; i < dim; ++i) {
+    std::uint32_t gene = individual.genes[i];
+    for (int k = 0; k < count; ++k) gene ^= 1u << random.below(bits);
+    individual.genes[i] = gene;
+    individual.x[i] = settings.lower[i] +
+                      static_cast<double>(gene) / maximum * (settings.upper[i] - settings.lower[i]);
+  }
+  random_ = random;
+  evaluateDecoded(individual);
 }
 
 void Engine::mutateFloat(CJedinka& individual, double width) {

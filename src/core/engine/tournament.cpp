@@ -46,10 +46,7 @@ void Engine::tournamentStep() {
     first = t3;
   }
   // 4-5. Their child takes the loser's slot.
-  const CJedinka& child = crossover(p.individuals[first], p.individuals[second]);
-  CJedinka& slot = p.individuals[loser];
-  copyInto(slot, child);
-  evaluate(slot);
+  breedInto(p.individuals[first], p.individuals[second], p.individuals[loser]);
 }
 
 void Engine::tournamentMutationStep() {

@@ -112,3 +112,25 @@ TEST_F(KelmoRunTest, HelpDocumentsEveryOption) {
 
 }  // namespace
 }  // namespace kelmo
+
+namespace kelmo {
+namespace {
+
+// Output files recorded with seed 9 from the first, plain implementation of the engine: faster
+// engines must keep every byte (both selection schemes, both representations, a function of all
+// variables and two fitting functions).
+TEST_F(KelmoRunTest, OutputMatchesRunsRecordedWithTheSameSeed) {
+  const fs::path recorded = fs::path(KELMO_TEST_DATA) / "recorded";
+  for (const char* name :
+       {"elimination_binary_fit21", "elimination_float_f10", "elimination_float_fit30",
+        "tournament_binary_f10", "tournament_float_f0"}) {
+    const std::string experiment = std::string(name) + ".ul";
+    fs::copy_file(recorded / experiment, experiment);
+    ASSERT_EQ(run({"--seed", "9", "-u", experiment.c_str(), "-i", "out.izl", "--quiet"}), 0)
+        << name << err.str();
+    EXPECT_EQ(slurp("out.izl"), slurp(recorded / (std::string(name) + ".izl"))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kelmo

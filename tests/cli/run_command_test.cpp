@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.h"
+
 namespace kelmo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class KelmoRunTest : public ::testing::Test {
  protected:
@@ -55,8 +50,8 @@ class KelmoRunTest : public ::testing::Test {
 TEST_F(KelmoRunTest, SameSeedGivesIdenticalFilesWithRunGroupsAndAggregates) {
   ASSERT_EQ(run({"--seed", "7", "-u", "default.ul", "-i", "a.izl", "--quiet"}), 0) << err.str();
   ASSERT_EQ(run({"--seed", "7", "-u", "default.ul", "-i", "b.izl"}), 0) << err.str();
-  const std::string a = slurp("a.izl");
-  EXPECT_EQ(a, slurp("b.izl"));
+  const std::string a = testing::fileBytes("a.izl");
+  EXPECT_EQ(a, testing::fileBytes("b.izl"));
   EXPECT_EQ(a.rfind("#PAR V_POP=10, BR_B=26, M=5, BR_MUT=3, VRSTA=1/1\r\n", 0), 0u);
   EXPECT_NE(a.find("\r\n#ANA1 "), std::string::npos);
   EXPECT_NE(a.find("\r\n#ANA2 "), std::string::npos);
@@ -64,22 +59,22 @@ TEST_F(KelmoRunTest, SameSeedGivesIdenticalFilesWithRunGroupsAndAggregates) {
   EXPECT_TRUE(fs::exists("~tmpdata.tmp"));
   EXPECT_NE(err.str().find("kelmo-run: 1 runs, "), std::string::npos);
   ASSERT_EQ(run({"--seed", "8", "-u", "default.ul", "-i", "c.izl", "--quiet"}), 0);
-  EXPECT_NE(slurp("c.izl"), a);
+  EXPECT_NE(testing::fileBytes("c.izl"), a);
 }
 
 TEST_F(KelmoRunTest, AppendAddsToTheFileAndBestOnlyWritesOnlyRunEnds) {
   ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet"}), 0);
-  const std::string first = slurp("o.izl");
+  const std::string first = testing::fileBytes("o.izl");
   ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet", "--append"}), 0);
-  EXPECT_EQ(slurp("o.izl"), first + first);
+  EXPECT_EQ(testing::fileBytes("o.izl"), first + first);
   ASSERT_EQ(run({"--seed", "1", "-u", "default.ul", "-i", "o.izl", "--quiet", "--best-only"}), 0);
-  const std::string best = slurp("o.izl");
+  const std::string best = testing::fileBytes("o.izl");
   EXPECT_EQ(std::count(best.begin(), best.end(), '\n'), 5);  // #PAR, one line, three #ANA
 }
 
 TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
   std::ofstream("keep.izl", std::ios::binary) << "old";
-  writeExperiment("badformat.ul", slurp("default.ul") + "# SV V\r\n");
+  writeExperiment("badformat.ul", testing::fileBytes("default.ul") + "# SV V\r\n");
   writeExperiment("shortbounds.ul", "# DIM 3\r\n# G -1 1\r\n# G -1 1\r\n");
   struct Case {
     std::vector<const char*> args;
@@ -99,7 +94,7 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), c.code) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-    EXPECT_EQ(slurp("keep.izl"), "old");
+    EXPECT_EQ(testing::fileBytes("keep.izl"), "old");
   }
 }
 
@@ -128,7 +123,9 @@ TEST_F(KelmoRunTest, OutputMatchesRunsRecordedWithTheSameSeed) {
     fs::copy_file(recorded / experiment, experiment);
     ASSERT_EQ(run({"--seed", "9", "-u", experiment.c_str(), "-i", "out.izl", "--quiet"}), 0)
         << name << err.str();
-    EXPECT_EQ(slurp("out.izl"), slurp(recorded / (std::string(name) + ".izl"))) << name;
+    EXPECT_EQ(testing::fileBytes("out.izl"),
+              testing::fileBytes(recorded / (std::string(name) + ".izl")))
+        << name;
   }
 }
 

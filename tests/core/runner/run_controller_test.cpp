@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.h"
+
 namespace kelmo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -60,7 +55,7 @@ class RunControllerTest : public ::testing::Test {
     RunController controller(*engine, experiment, output, hook, observer, "x.ul");
     controller.runExperiment();
     EXPECT_TRUE(output.close());
-    return slurp(path);
+    return testing::fileBytes(path);
   }
 
   fs::path dir;
@@ -85,7 +80,7 @@ TEST_F(RunControllerTest, EveryCombinationGetsJRunGroupsAndOneSetOfAggregates) {
                 "#PAR V_POP=20, BR_B=26, M=10, BR_MUT=6, VRSTA=1/2",
                 "#PAR V_POP=20, BR_B=26, M=10, BR_MUT=6, VRSTA=2/2", "#ANA1", "#ANA2", "#ANA3"}));
   // The latest result line is the last one before the final aggregates.
-  EXPECT_EQ(slurp(dir / "~tmpdata.tmp"), l[l.size() - 4] + "\r\n");
+  EXPECT_EQ(testing::fileBytes(dir / "~tmpdata.tmp"), l[l.size() - 4] + "\r\n");
 }
 
 TEST_F(RunControllerTest, StopInTheMiddleFinishesTheCombinationWithOneIterationRuns) {
@@ -131,6 +126,41 @@ TEST_F(RunControllerTest, TournamentRunPutsP3Back) {
   EXPECT_EQ(pars, (std::vector<std::string>{"#PAR V_POP=10, BR_B=26, M=0, BR_MUT=1, VRSTA=1/1",
                                             "#PAR V_POP=10, BR_B=26, M=0, BR_MUT=2, VRSTA=1/1",
                                             "#PAR V_POP=10, BR_B=26, M=0, BR_MUT=3, VRSTA=1/1"}));
+}
+
+// A parameter file loaded during a tournament run replaces the record: the P3 values it brought
+// stay, instead of the ones saved from the experiment that started the run.
+TEST_F(RunControllerTest, TournamentRunKeepsP3OfARecordReplacedDuringTheRun) {
+  Experiment e;
+  e.A = 0;
+  e.I = 50;
+  Experiment loaded;
+  loaded.p3Percent = {20, 40, 10};
+  loaded.p3MinAbsolute = 2;
+  loaded.p3StepAbsolute = 3;
+  auto engine = std::make_unique<Engine>(3);
+  OutputFile output;
+  output.setLatestLinePath((dir / "~tmpdata.tmp").string());
+  ASSERT_TRUE(output.open(path, OutputFile::OpenMode::Overwrite));
+  RunObserver observer;
+  struct LoadAt : IterationHook {
+    Experiment& record;
+    const Experiment& loaded;
+    RunController* controller = nullptr;
+    int seen = 0;
+    LoadAt(Experiment& r, const Experiment& l) : record(r), loaded(l) {}
+    bool stopRequested() override { return seen >= 10; }
+    void iterationDone(int, int) override {
+      if (++seen != 10) return;
+      record = loaded;
+      controller->recordReplaced();
+    }
+  } hook(e, loaded);
+  RunController controller(*engine, e, output, hook, observer, "x.ul");
+  hook.controller = &controller;
+  controller.runExperiment();
+  EXPECT_TRUE(output.close());
+  EXPECT_EQ(e, loaded);
 }
 
 TEST_F(RunControllerTest, SameSeedGivesTheSameFileAndAnotherSeedAnotherFile) {

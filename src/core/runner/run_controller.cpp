@@ -24,6 +24,7 @@ void RunController::runExperiment() {
   // 1. Tournament selection runs with M = 0: every P3 loop yields the single value 0.
   const bool tournament = experiment_.tournament();
   TournamentSave save{};
+  restoreP3_ = true;
   if (tournament) {
     save = zeroP3ForTournament(experiment_);
     observer_.p3ValuesChanged();
@@ -49,8 +50,8 @@ void RunController::runExperiment() {
   } runner(*this);
   enumerateCombinations(experiment_, runner);
 
-  // 4. Put the P3 values back.
-  if (tournament) {
+  // 4. Put the P3 values back, unless the record holds another experiment by now.
+  if (tournament && restoreP3_) {
     restoreP3(experiment_, save);
     observer_.p3ValuesChanged();
   }

@@ -42,6 +42,10 @@ class RunController {
   // points and a print format that fits DIM) and recomputes the total work.
   void refreshLiveSettings();
 
+  // Another experiment was put into the live record during the run (a parameter file was
+  // loaded): its P3 values are its own, so a tournament run does not put the saved ones back.
+  void recordReplaced() { restoreP3_ = false; }
+
   int runsDone() const { return runsDone_; }
   long long evaluationsDone() const { return evaluationsDone_; }
 
@@ -54,6 +58,7 @@ class RunController {
   std::string projectName_;
   int runsDone_ = 0;
   long long evaluationsDone_ = 0;
+  bool restoreP3_ = true;
 };
 
 }  // namespace kelmo

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include "gui/app/start_seed.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/main_window/ckmdlg.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<CKmDlg> startUp(const QStringList& arguments, DialogService& dia
   start.parameterFile = line.parameterFile;
   start.outputFile = line.outputFile;
   start.temporaryDirectory = temporaryDirectory;
+  start.seed = seedFromEnvironment();
   auto window = std::make_unique<CKmDlg>(dialogs, start);
   window->show();
   return window;

@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <ctime>
 
+#include "core/engine/engine.h"
 #include "gui/app/ckmdretva.h"
 #include "gui/dialogs/caboutdlg.h"
 #include "gui/dialogs/dialog_service.h"
@@ -48,6 +50,10 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
     move(area.topLeft());
     resize(area.size());
   }
+
+  // 5 - The engine, its random source seeded once for the program's life.
+  m_engine = std::make_unique<Engine>(
+      arguments.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
 
   // 6 - Default Gnuplot paths.
   const QString workingDirectory = QDir::currentPath() + QLatin1Char('/');
@@ -110,10 +116,6 @@ CKmDlg::~CKmDlg() {
 
 QString CKmDlg::outputFile() const { return m_outputFileEdit->text(); }
 
-void CKmDlg::onStartEvolution() {
-  // The run controller starts (or stops) the evolution here.
-}
-
 void CKmDlg::onAbout() {
   CAboutDlg about(this);
   about.exec();
@@ -126,13 +128,24 @@ void CKmDlg::openHelpTopic(const QString& page) {
   m_help->showPage(page);
 }
 
+// Closing during a run asks about unsaved changes first, then stops the run and lets it unwind:
+// the window closes when the start command has finished (it calls close() again), because the
+// run still uses the window's record, engine and controls until then.
 void CKmDlg::closeEvent(QCloseEvent* event) {
-  commitPendingEdit();
-  if (!askToSaveChanges()) {
+  if (!m_closeAfterRun) {
+    commitPendingEdit();
+    if (!askToSaveChanges()) {
+      event->ignore();
+      return;
+    }
+  }
+  requestStop();
+  if (m_running) {
+    m_closeAfterRun = true;
     event->ignore();
     return;
   }
-  requestStop();
+  m_closeAfterRun = false;
   if (m_help) m_help->close();
   event->accept();
 }

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/experiment/experiment.h"
 #include "core/experiment/validation.h"
@@ -26,8 +28,11 @@ namespace kelmo {
 class CKmDretva;
 class CMSFlexGrid;
 class DialogService;
+class Engine;
 class HelpWindow;
 class IterationScale;
+class OutputFile;
+class RunController;
 class SpinButton;
 class StatusPanes;
 
@@ -39,7 +44,8 @@ class CKmDlg : public QMainWindow {
   struct StartArguments {
     QString parameterFile;
     QString outputFile;
-    QString temporaryDirectory;  // the program's private temporary directory
+    QString temporaryDirectory;         // the program's private temporary directory
+    std::optional<std::uint32_t> seed;  // the engine's seed; the current time when empty
   };
 
   // Worker priorities as the options name them (the Windows thread priority values).
@@ -77,7 +83,7 @@ class CKmDlg : public QMainWindow {
   void onLoadParameters();    // 1000
   void onSaveParameters();    // 1018
   void onChooseOutputFile();  // 1030
-  void onStartEvolution();    // 1001: the run controller hooks in here
+  void onStartEvolution();    // 1001: starts a run, or stops the run in progress
   void onAbout();
   void onHelpContents();
 
@@ -149,6 +155,14 @@ class CKmDlg : public QMainWindow {
   QString dialogDirectory() const;
   void rememberDialogDirectory(const QString& path);
 
+  // The run (ckmdlg_run.cpp).
+  bool openOutputFile(OutputFile& output, const QString& path);
+  void runExperiment(OutputFile& output);
+  void setRunControls(bool running);
+  void writeP3Fields();
+  // The values that may change during a run go to the running engine; the total work follows.
+  void refreshRunSettings();
+
   void openHelpTopic(const QString& page);
 
   DialogService& m_dialogs;
@@ -162,6 +176,8 @@ class CKmDlg : public QMainWindow {
   std::unique_ptr<CKmDretva> m_worker;
   bool m_running = false;
   bool m_stopRequest = false;
+  bool m_closeAfterRun = false;  // the window was closed during the run: close when it ends
+  bool m_analysisEnabledBeforeRun = false;
   bool m_modified = false;
   bool m_validationGuard = false;
   int m_gridBeingEdited = 0;  // 1 bounds, 2 data points
@@ -171,8 +187,14 @@ class CKmDlg : public QMainWindow {
   QString m_lastDialogDirectory;
   QString m_temporaryDirectory;
 
+  // The live record: a run in progress reads it between two iterations, so it is only ever
+  // assigned to, never replaced.
   Experiment m_record;
   RunValues m_runValues;
+
+  // One engine for the program's whole life: its random source is seeded once, at start-up.
+  std::unique_ptr<Engine> m_engine;
+  RunController* m_controller = nullptr;  // the run in progress (on the stack of the start command)
 
   // Controls by their ids.
   QHash<int, QWidget*> m_controls;

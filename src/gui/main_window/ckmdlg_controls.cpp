@@ -378,7 +378,10 @@ QWidget* CKmDlg::createPrintFormatGroup() {
   m_printFormatEdit->setToolTip(QStringLiteral("Kliknite na kontrolu i pritisnite F1 za pomoć"));
   m_bestOnly = new QCheckBox(QStringLiteral("Ispis samo najboljeg rezultata ili svakih"), group);
   registerControl(1046, m_bestOnly);
-  connect(m_bestOnly, &QCheckBox::toggled, this, [this](bool on) { m_record.bestOnly = on; });
+  connect(m_bestOnly, &QCheckBox::toggled, this, [this](bool on) {
+    m_record.bestOnly = on;
+    refreshRunSettings();
+  });
   QLineEdit* percent = makeEdit(1027, 4);
   auto* layout = new QGridLayout(group);
   layout->addWidget(m_printFormatEdit, 0, 0, 1, 3);

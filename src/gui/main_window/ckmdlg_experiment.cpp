@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "core/experiment/editor_rules.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/main_window/ckmdlg.h"
-#include "core/experiment/editor_rules.h"
 #include "gui/main_window/iteration_scale.h"
 #include "gui/main_window/spin_button.h"
 #include "gui/main_window/validation_guard.h"
@@ -127,7 +127,8 @@ void CKmDlg::applyValidationResult(const ValidationResult& result) {
     refreshIterationScale();
   }
   if (result.spinRanges) setP3SpinRanges(*result.spinRanges);
-  // result.recomputeTotalWork: the run controller recomputes the work of a run in progress.
+  // A run in progress takes the edited values over and recomputes its total work.
+  if (result.recomputeTotalWork) refreshRunSettings();
   if (result.focusField) {
     m_intEdits[static_cast<std::size_t>(*result.focusField)]->setFocus(Qt::OtherFocusReason);
   }

@@ -83,6 +83,7 @@ void CKmDlg::onGridOpenEditor(int grid) {
   } else {
     if (col == 0) m_record.dataPoints[index].t = value;
     if (col == 1) m_record.dataPoints[index].y = value;
+    refreshRunSettings();  // a run in progress fits its model to the new points
   }
   m_modified = true;
 }

@@ -7,10 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/experiment/editor_rules.h"
 #include "core/experiment/parameter_file.h"
+#include "core/runner/run_controller.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/main_window/ckmdlg.h"
-#include "core/experiment/editor_rules.h"
 #include "gui/main_window/validation_guard.h"
 
 namespace kelmo {
@@ -89,8 +90,10 @@ bool CKmDlg::loadParameters(const QString& path, const QString& projectName) {
   // 7 - What the file said about its values.
   showMessages(loaded.messages);
 
-  // 8, 9 - The record into the grids and the controls.
+  // 8, 9 - The record into the grids and the controls. A run in progress keeps reading the same
+  // record, which now holds another experiment.
   m_record = loaded.record;
+  if (m_controller) m_controller->recordReplaced();
   m_runValues = loaded.runValues;
   fillBoundsGrid();
   fillDataPointGrid();

@@ -1,0 +1,12 @@
+#include "gui/run/indicated_output_file.h"
+
+#include <QLabel>
+
+namespace kelmo {
+
+void IndicatedOutputFile::resultLine(std::string_view line) {
+  OutputFile::resultLine(line);
+  m_indicator->setText(QStringLiteral("NOVI"));  // no repaint when it already says so
+}
+
+}  // namespace kelmo

@@ -1,0 +1,78 @@
+#include "gui/run/run_display.h"
+
+#include <QLabel>
+
+#include "core/engine/engine.h"
+#include "gui/main_window/status_panes.h"
+#include "gui/run/gui_iteration_hook.h"
+
+namespace kelmo {
+
+QString elapsedText(const QString& label, long seconds, double percent) {
+  return label + QString::asprintf(": %02ld h %02d min %02d sec (%.0lf %%)", seconds / 3600,
+                                   static_cast<int>(seconds / 60 % 60),
+                                   static_cast<int>(seconds % 60), percent);
+}
+
+RunDisplay::RunDisplay(StatusPanes* panes, QLabel* runLabel, const Engine& engine,
+                       GuiIterationHook& hook, std::function<void()> p3Changed)
+    : m_panes(panes),
+      m_runLabel(runLabel),
+      m_engine(engine),
+      m_hook(hook),
+      m_p3Changed(std::move(p3Changed)) {
+  m_timer.setInterval(1000);
+  connect(&m_timer, &QTimer::timeout, this, &RunDisplay::tick);
+}
+
+void RunDisplay::start() {
+  m_panes->setPaneText(4, QStringLiteral("Broj evaluacija = 0"));
+  m_panes->setPaneText(5, elapsedText(QStringLiteral("Vrsta"), 0, 0));
+  m_panes->setPaneText(6, elapsedText(QStringLiteral("Ukupno"), 0, 0));
+  m_start = std::time(nullptr);
+  m_runStart = m_start;
+  m_totalElapsed = 0;
+  m_runElapsed = 0;
+  m_timer.start();
+}
+
+void RunDisplay::finish() {
+  m_timer.stop();
+  for (int pane = 0; pane < 4; ++pane) m_panes->setPaneText(pane, QString());
+  m_panes->setPaneText(6, elapsedText(QStringLiteral("Ukupno"), m_totalElapsed, 100));
+  m_runLabel->setText(QStringLiteral("Vrsta"));
+}
+
+void RunDisplay::sweepValue(int pane, int value) {
+  m_panes->setPaneText(pane, QString::asprintf("parametar %d = %d", pane + 1, value));
+}
+
+void RunDisplay::runStarting(int run) {
+  m_runStart = std::time(nullptr);
+  m_runLabel->setText(QString::asprintf("%d. vrsta", run));
+  m_runLabel->repaint();
+  m_hook.runStarting();
+}
+
+void RunDisplay::runFinished(int evaluations) {
+  m_panes->setPaneText(4, QString::asprintf("Broj evaluacija = %d", evaluations));
+  m_panes->setPaneText(5, elapsedText(QStringLiteral("Vrsta"), m_runElapsed, 100));
+}
+
+void RunDisplay::p3ValuesChanged() {
+  if (m_p3Changed) m_p3Changed();
+}
+
+void RunDisplay::tick() {
+  const std::time_t now = std::time(nullptr);
+  m_runElapsed = static_cast<long>(now - m_runStart);
+  m_totalElapsed = static_cast<long>(now - m_start);
+  const double runPercent =
+      m_engine.settings.I > 0 ? m_engine.state.currentIteration * 100.0 / m_engine.settings.I : 0;
+  const double totalPercent =
+      m_engine.state.totalWork > 0 ? m_engine.state.workDone * 100.0 / m_engine.state.totalWork : 0;
+  m_panes->setPaneText(5, elapsedText(QStringLiteral("Vrsta"), m_runElapsed, runPercent));
+  m_panes->setPaneText(6, elapsedText(QStringLiteral("Ukupno"), m_totalElapsed, totalPercent));
+}
+
+}  // namespace kelmo

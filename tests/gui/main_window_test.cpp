@@ -402,12 +402,19 @@ void MainWindowTest::dimensionAddsBoundRowsWithZeros() {
 
 void MainWindowTest::iterationScaleFollowsI() {
   Session s;
-  typeAndLeave(s.w(), 1019, "5000000");
-  QCOMPARE(text(s.w(), 1057), QString("1.0e+06"));
-  QCOMPARE(text(s.w(), 1061), QString("5.0e+06"));
-  typeAndLeave(s.w(), 1019, "7");
-  QCOMPARE(text(s.w(), 1060), QString("4"));
-  QCOMPARE(text(s.w(), 1061), QString("7"));
+  const auto labels = [&] {
+    QStringList texts;
+    for (int id = 1056; id <= 1061; ++id) texts << text(s.w(), id);
+    return texts;
+  };
+  const QList<std::pair<QString, QStringList>> cases{
+      {"5000000", {"0", "1.0e+06", "2.0e+06", "3.0e+06", "4.0e+06", "5.0e+06"}},
+      {"7", {"0", "1", "2", "3", "4", "7"}},
+      {"100", {"0", "20", "40", "60", "80", "100"}}};
+  for (const auto& [iterations, expected] : cases) {
+    typeAndLeave(s.w(), 1019, iterations);
+    QCOMPARE(labels(), expected);
+  }
 }
 
 void MainWindowTest::spinButtonStepsAndValidates() {

@@ -11,6 +11,13 @@ namespace {
 // Looks at the clock about every millisecond, at most every 1024 iterations.
 constexpr qint64 kCheckTargetNs = 1'000'000;
 constexpr int kMaxCheckEvery = 1024;
+// Processing the events and painting the bars take their share of the run's time: events at
+// most ~4 %, the bars at most ~2 % (a wide bar can cost milliseconds to paint in some styles and
+// on a remote display), but never less often than every 200 and 500 ms.
+constexpr qint64 kEventsShare = 25;
+constexpr qint64 kBarsShare = 50;
+constexpr qint64 kMaxEventGapNs = 200'000'000;
+constexpr qint64 kMaxBarsGapNs = 500'000'000;
 
 }  // namespace
 
@@ -19,7 +26,8 @@ GuiIterationHook::GuiIterationHook(const bool& stopRequest, QProgressBar* runBar
     : m_stopRequest(stopRequest),
       m_runBar(runBar),
       m_totalBar(totalBar),
-      m_eventIntervalNs(eventIntervalNs) {
+      m_eventIntervalNs(eventIntervalNs),
+      m_eventGapNs(eventIntervalNs) {
   m_clock.start();
 }
 
@@ -47,12 +55,21 @@ void GuiIterationHook::checkClock() {
   }
   m_sinceCheck = 0;
   m_lastCheckNs = now;
-  if (now - m_lastEventsNs < m_eventIntervalNs) return;
+  if (now - m_lastEventsNs < m_eventGapNs) return;
 
-  showProgress();
+  qint64 start = now;
+  if (now - m_lastBarsNs >= m_barsGapNs) {
+    showProgress();  // the bars repaint themselves at once
+    const qint64 painted = m_clock.nsecsElapsed();
+    m_barsGapNs = std::clamp((painted - start) * kBarsShare, m_eventIntervalNs, kMaxBarsGapNs);
+    m_lastBarsNs = start;
+    start = painted;
+  }
   QCoreApplication::processEvents();
-  m_lastEventsNs = m_clock.nsecsElapsed();
-  m_lastCheckNs = m_lastEventsNs;
+  const qint64 done = m_clock.nsecsElapsed();
+  m_eventGapNs = std::clamp((done - start) * kEventsShare, m_eventIntervalNs, kMaxEventGapNs);
+  m_lastEventsNs = done;
+  m_lastCheckNs = done;
 }
 
 void GuiIterationHook::showProgress() {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The engine's per-iteration hook in the window. Between two iterations it answers the stop
-// request, and at most every ~20 ms it shows the latest progress in the two bars and lets the
-// window process its pending events (the stop button, edits, the one-second timer, painting).
-// The clock is read only every few iterations: how many adapts to the cost of an iteration, so
-// that a cheap iteration does not pay for the clock and a dear one does not delay the events.
+// request, and when at least ~20 ms have passed it shows the latest progress in the two bars and
+// lets the window process its pending events (the stop button, edits, the one-second timer,
+// painting). Where processing or painting is dear, they come less often, so that they keep to a
+// small share of the run's time (see the .cpp). The clock is read only every few iterations: how
+// many adapts to the cost of an iteration, so that a cheap iteration does not pay for the clock
+// and a dear one does not delay the events.
 
 #include <QElapsedTimer>
 
@@ -19,7 +21,8 @@ class GuiIterationHook : public IterationHook {
   static constexpr qint64 kEventIntervalNs = 20'000'000;
 
   // `stopRequest` is the window's flag, read after every iteration. The bars are not owned and
-  // must outlive the hook. `eventIntervalNs` is the least time between two event processings.
+  // must outlive the hook. `eventIntervalNs` is the least time between two event processings
+  // (and two repaints of the bars).
   GuiIterationHook(const bool& stopRequest, QProgressBar* runBar, QProgressBar* totalBar,
                    qint64 eventIntervalNs = kEventIntervalNs);
 
@@ -40,9 +43,12 @@ class GuiIterationHook : public IterationHook {
   QProgressBar* m_runBar;
   QProgressBar* m_totalBar;
   qint64 m_eventIntervalNs;
+  qint64 m_eventGapNs;     // the least time from one event processing to the next
+  qint64 m_barsGapNs = 0;  // and from one repaint of the bars to the next
   QElapsedTimer m_clock;
   qint64 m_lastCheckNs = 0;
   qint64 m_lastEventsNs = 0;
+  qint64 m_lastBarsNs = 0;
   int m_runPercent = 0;
   int m_totalPercent = 0;
   int m_shownRun = -1;

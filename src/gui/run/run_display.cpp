@@ -49,8 +49,9 @@ void RunDisplay::sweepValue(int pane, int value) {
 
 void RunDisplay::runStarting(int run) {
   m_runStart = std::time(nullptr);
+  // Painted with the window's next event processing, at most ~20 ms later: painting it at once
+  // would cost more than a short run.
   m_runLabel->setText(QString::asprintf("%d. vrsta", run));
-  m_runLabel->repaint();
   m_hook.runStarting();
 }
 

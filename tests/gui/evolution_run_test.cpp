@@ -430,6 +430,13 @@ void EvolutionRunTest::tournamentRunZeroesP3AndPutsItBack() {
     QCOMPARE(s.window->experiment().p3Percent, zeroed.p3Percent);
     QCOMPARE(s.window->experiment().p3StepAbsolute, zeroed.p3StepAbsolute);
     QCOMPARE(s.window->experiment().I, 40);
+    // Saving meanwhile writes the experiment as set, not the zeroed values.
+    s.dialogs.saveAnswers.push_back(path("during.ul"));
+    control<QPushButton>(s.w(), 1018)->click();
+    Experiment asSet = before;
+    asSet.I = 40;
+    QCOMPARE(slurp(path("during.ul")), QByteArray::fromStdString(parameterFileBytes(asSet)));
+    QCOMPARE(s.window->experiment().p3Percent, zeroed.p3Percent);
   });
 
   QCOMPARE(p3Texts(), beforeTexts);

@@ -14,6 +14,7 @@
 
 #include "core/experiment/experiment.h"
 #include "core/experiment/validation.h"
+#include "core/runner/run_plan.h"
 
 class QAction;
 class QCheckBox;
@@ -162,6 +163,9 @@ class CKmDlg : public QMainWindow {
   void writeP3Fields();
   // The values that may change during a run go to the running engine; the total work follows.
   void refreshRunSettings();
+  // The experiment as the user set it: during a tournament run, with the P3 values the run has
+  // zeroed in the record (what saving the parameters writes).
+  Experiment experimentAsSet() const;
 
   void openHelpTopic(const QString& page);
 
@@ -195,6 +199,7 @@ class CKmDlg : public QMainWindow {
   // One engine for the program's whole life: its random source is seeded once, at start-up.
   std::unique_ptr<Engine> m_engine;
   RunController* m_controller = nullptr;  // the run in progress (on the stack of the start command)
+  std::optional<TournamentSave> m_p3AsSet;  // the P3 values a tournament run in progress zeroed
 
   // Controls by their ids.
   QHash<int, QWidget*> m_controls;

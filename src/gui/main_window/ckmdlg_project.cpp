@@ -94,6 +94,7 @@ bool CKmDlg::loadParameters(const QString& path, const QString& projectName) {
   // record, which now holds another experiment.
   m_record = loaded.record;
   if (m_controller) m_controller->recordReplaced();
+  m_p3AsSet.reset();
   m_runValues = loaded.runValues;
   fillBoundsGrid();
   fillDataPointGrid();
@@ -130,7 +131,7 @@ bool CKmDlg::saveParameters() {
   rememberDialogDirectory(path);
 
   std::string error;
-  if (!writeParameterFile(localPath(path), m_record, &error)) {
+  if (!writeParameterFile(localPath(path), experimentAsSet(), &error)) {
     m_dialogs.message(this,
                       QStringLiteral("Ne mogu spremiti datoteku %1 !\r\n%2")
                           .arg(path, QString::fromStdString(error)),

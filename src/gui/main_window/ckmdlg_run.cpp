@@ -143,7 +143,14 @@ void CKmDlg::runExperiment(OutputFile& output) {
   {
     // The controller is reachable only while it is on the stack.
     m_controller = &controller;
-    AtScopeEnd forget([this] { m_controller = nullptr; });
+    if (m_record.tournament()) {
+      m_p3AsSet =
+          TournamentSave{m_record.p3Percent, m_record.p3MinAbsolute, m_record.p3StepAbsolute};
+    }
+    AtScopeEnd forget([this] {
+      m_controller = nullptr;
+      m_p3AsSet.reset();
+    });
     display.start();
     // 2 to 4, 6 - Tournament P3, total work, every combination of the mode, P3 put back.
     controller.runExperiment();
@@ -188,6 +195,12 @@ void CKmDlg::writeP3Fields() {
 
 void CKmDlg::refreshRunSettings() {
   if (m_controller) m_controller->refreshLiveSettings();
+}
+
+Experiment CKmDlg::experimentAsSet() const {
+  Experiment experiment = m_record;
+  if (m_p3AsSet) restoreP3(experiment, *m_p3AsSet);
+  return experiment;
 }
 
 }  // namespace kelmo

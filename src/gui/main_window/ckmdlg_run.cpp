@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "core/engine/engine.h"
 #include "core/experiment/editor_rules.h"

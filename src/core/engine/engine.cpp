@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "core/engine/print_format.h"
 
@@ -18,11 +19,13 @@ void Engine::run() {
   state.evaluationCount = 0;
 
   construct(settings.run.V_POP);
+  runPrecision_ = hitPrecision();
   if (settings.A == 0) {
     tournamentLoop();
   } else {
     eliminationLoop();
   }
+  runPrecision_.reset();
   // The best individual is always written, whatever the print options say.
   printLine(population_.individuals[state.bestIndex]);
 }
@@ -40,13 +43,19 @@ void Engine::construct(int n) {
   state.bestFitness = population_.individuals[0].fitness;
 }
 
-void Engine::hitTest() {
+double Engine::hitPrecision() const {
   const double steps = static_cast<double>((1ull << (settings.run.BR_B & 31)) - 1);
   double precision = 0.0;
   for (int i = 0; i < settings.DIM; ++i) {
     const double d = (settings.upper[i] - settings.lower[i]) / steps;
     if (d > precision) precision = d;
   }
+  return precision;
+}
+
+void Engine::hitTest() {
+  // Bounds, DIM and BR_B stay as they are during a run: run() works the precision out once.
+  const double precision = runPrecision_ ? *runPrecision_ : hitPrecision();
   if (std::fabs(state.bestFitness - state.knownOptimum) < precision && state.hitFlag == 0) {
     state.hitIteration = state.currentIteration;
     state.hitFlag = 1;

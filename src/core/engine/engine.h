@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/engine/engine_settings.h"
@@ -83,6 +84,7 @@ class Engine {
 
  private:
   void evaluateDecoded(CJedinka& individual);  // evaluation from step 2 on
+  double hitPrecision() const;                 // the largest quantisation step over the variables
   bool finishIteration();  // stop test, progress, event processing; false: leave the loop
   void mutateSlot(CJedinka& individual, int binaryCount);
   // The random source's modulo for a divisor, prepared once while the divisor stays the same.
@@ -97,7 +99,8 @@ class Engine {
   bool crossoverBufferReady_ = false;
   IterationHook* hook_ = nullptr;
   ResultSink* sink_ = nullptr;
-  std::string line_;  // reused for every result line
+  std::string line_;                    // reused for every result line
+  std::optional<double> runPrecision_;  // the hit test's precision while a run is on
   // Prepared divisors of the draws that repeat within a run.
   FastModulo populationDivisor_, survivorDivisor_, bitsDivisor_, mutationDivisor_;
   FastModulo threeDivisor_{3}, tenDivisor_{10};

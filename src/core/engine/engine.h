@@ -59,8 +59,8 @@ class Engine {
   const CJedinka& crossover(CJedinka& first, CJedinka& second);
   // crossover(), then copyInto(slot) and evaluate(slot), in one pass where it can.
   void breedInto(CJedinka& first, CJedinka& second, CJedinka& slot);
-  void mutateBinary(CJedinka& individual, int count);
-  // mutateBinary(), then evaluate(), in one pass.
+  // Binary mutation with a count (each variable gets `count` random bit flips among its lowest
+  // `bits` bits), then the evaluation that always follows it.
   void mutateBinaryAndEvaluate(CJedinka& individual, int count);
   void mutateFloat(CJedinka& individual, double width);
   double mutationWidth();
@@ -84,8 +84,13 @@ class Engine {
 
  private:
   void evaluateDecoded(CJedinka& individual);  // evaluation from step 2 on
-  double hitPrecision() const;                 // the largest quantisation step over the variables
-  bool finishIteration();  // stop test, progress, event processing; false: leave the loop
+  // Variable i of a gene: lower + gene / (2^bits - 1) * (upper - lower), in that order.
+  double decode(int i, std::uint32_t gene, double maximum) const {
+    return settings.lower[i] +
+           static_cast<double>(gene) / maximum * (settings.upper[i] - settings.lower[i]);
+  }
+  double hitPrecision() const;  // the largest quantisation step over the variables
+  bool finishIteration();       // stop test, progress, event processing; false: leave the loop
   void mutateSlot(CJedinka& individual, int binaryCount);
   // The random source's modulo for a divisor, prepared once while the divisor stays the same.
   static const FastModulo& divisor(FastModulo& cache, std::uint32_t d) {

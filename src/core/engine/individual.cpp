@@ -66,10 +66,7 @@ void Engine::evaluate(CJedinka& individual) {
   // 1. Decode the chromosome.
   if (settings.representation == Representation::Binary) {
     const double maximum = geneMaximum(individual.bits);
-    for (int i = 0; i < dim; ++i) {
-      individual.x[i] = settings.lower[i] + static_cast<double>(individual.genes[i]) / maximum *
-                                                (settings.upper[i] - settings.lower[i]);
-    }
+    for (int i = 0; i < dim; ++i) individual.x[i] = decode(i, individual.genes[i], maximum);
   }
   evaluateDecoded(individual);
 }
@@ -119,8 +116,7 @@ void Engine::breedInto(CJedinka& first, CJedinka& second, CJedinka& slot) {
     const std::uint32_t gene = (a & b) | (r & (a ^ b));
     child.genes[i] = gene;
     slot.genes[i] = gene;
-    slot.x[i] = settings.lower[i] +
-                static_cast<double>(gene) / maximum * (settings.upper[i] - settings.lower[i]);
+    slot.x[i] = decode(i, gene, maximum);
   }
   random_ = random;
   slot.fitness = child.fitness;
@@ -164,25 +160,13 @@ const CJedinka& Engine::crossover(CJedinka& first, CJedinka& second) {
   return child;
 }
 
-void Engine::mutateBinary(CJedinka& individual, int count) {
-  const int dim = settings.DIM;
-  if (individual.bits < 1) return;  // never initialised: no bit to flip
-  const FastModulo& bits = divisor(bitsDivisor_, static_cast<std::uint32_t>(individual.bits));
-  RandomSource random = random_;
-  for (int i = 0; i < dim; ++i) {
-    for (int k = 0; k < count; ++k) individual.genes[i] ^= 1u << random.below(bits);
-  }
-  random_ = random;
-}
-
 void Engine::mutateBinaryAndEvaluate(CJedinka& individual, int count) {
   const int dim = settings.DIM;
   if (individual.bits < 1) {
     evaluate(individual);
     return;
   }
-  // The flips of each variable and its decoding in one pass (the same values as mutateBinary()
-  // followed by evaluate()).
+  // The flips of each variable and its decoding in one pass.
   const FastModulo& bits = divisor(bitsDivisor_, static_cast<std::uint32_t>(individual.bits));
   const double maximum = geneMaximum(individual.bits);
   RandomSource random = random_;
@@ -190,8 +174,7 @@ void Engine::mutateBinaryAndEvaluate(CJedinka& individual, int count) {
     std::uint32_t gene = individual.genes[i];
     for (int k = 0; k < count; ++k) gene ^= 1u << random.below(bits);
     individual.genes[i] = gene;
-    individual.x[i] = settings.lower[i] +
-                      static_cast<double>(gene) / maximum * (settings.upper[i] - settings.lower[i]);
+    individual.x[i] = decode(i, gene, maximum);
   }
   random_ = random;
   evaluateDecoded(individual);

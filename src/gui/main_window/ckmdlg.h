@@ -104,6 +104,9 @@ class CKmDlg : public QMainWindow {
   QWidget* createSelectionGroups();
   QWidget* createBoundsGroup();
   QWidget* createTestFunctionGroup();
+  // A grid of two columns whose cell editor opens on double-click and Enter; `which` is 1 for
+  // the bounds grid, 2 for the data points.
+  CMSFlexGrid* createGrid(int id, int which, QWidget* parent);
   QWidget* createParameterGroup();
   QWidget* createOtherParameterGroup();
   QWidget* createPrintFormatGroup();

@@ -236,13 +236,7 @@ QWidget* CKmDlg::createBoundsGroup() {
   QLabel* upper = makeLabel(1118, QStringLiteral("Gornja"));
   lower->setAlignment(Qt::AlignCenter);
   upper->setAlignment(Qt::AlignCenter);
-  m_boundsGrid = new CMSFlexGrid(2, group);
-  registerControl(1017, m_boundsGrid);
-  m_boundsGrid->setMinimumSize(120, 80);
-  connect(m_boundsGrid, &CMSFlexGrid::DblClick, this, [this] { onGridOpenEditor(1); });
-  connect(m_boundsGrid, &CMSFlexGrid::KeyUp, this, [this](int key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) onGridOpenEditor(1);
-  });
+  m_boundsGrid = createGrid(1017, 1, group);
 
   auto* layout = new QGridLayout(group);
   layout->addWidget(lower, 0, 0);
@@ -252,17 +246,23 @@ QWidget* CKmDlg::createBoundsGroup() {
   return group;
 }
 
+CMSFlexGrid* CKmDlg::createGrid(int id, int which, QWidget* parent) {
+  auto* grid = new CMSFlexGrid(2, parent);
+  registerControl(id, grid);
+  grid->setMinimumSize(120, 80);
+  // Double-click and Enter open the cell editor over the current cell.
+  connect(grid, &CMSFlexGrid::DblClick, this, [this, which] { onGridOpenEditor(which); });
+  connect(grid, &CMSFlexGrid::KeyUp, this, [this, which](int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) onGridOpenEditor(which);
+  });
+  return grid;
+}
+
 QWidget* CKmDlg::createTestFunctionGroup() {
   QGroupBox* group = makeGroup(1104, QStringLiteral("Ispitna funkcija"), this);
   QLabel* count = makeLabel(1119, QStringLiteral("Broj točaka"));
   QLineEdit* countEdit = makeEdit(1028, 3);
-  m_dataGrid = new CMSFlexGrid(2, group);
-  registerControl(1029, m_dataGrid);
-  m_dataGrid->setMinimumSize(120, 80);
-  connect(m_dataGrid, &CMSFlexGrid::DblClick, this, [this] { onGridOpenEditor(2); });
-  connect(m_dataGrid, &CMSFlexGrid::KeyUp, this, [this](int key, Qt::KeyboardModifiers) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) onGridOpenEditor(2);
-  });
+  m_dataGrid = createGrid(1029, 2, group);
 
   auto* layout = new QGridLayout(group);
   layout->addWidget(count, 0, 0);

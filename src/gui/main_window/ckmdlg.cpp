@@ -21,6 +21,7 @@
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/help/help_window.h"
 #include "gui/main_window/status_panes.h"
+#include "gui/results/results_gnuplot.h"
 
 namespace kelmo {
 
@@ -115,6 +116,10 @@ CKmDlg::~CKmDlg() {
 }
 
 QString CKmDlg::outputFile() const { return m_outputFileEdit->text(); }
+
+void CKmDlg::setResultsGnuplot(std::unique_ptr<ResultsGnuplot> gnuplot) {
+  m_gnuplotForResults = std::move(gnuplot);
+}
 
 void CKmDlg::onAbout() {
   CAboutDlg about(this);

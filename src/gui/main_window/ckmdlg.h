@@ -33,6 +33,7 @@ class Engine;
 class HelpWindow;
 class IterationScale;
 class OutputFile;
+class ResultsGnuplot;
 class RunController;
 class SpinButton;
 class StatusPanes;
@@ -72,6 +73,10 @@ class CKmDlg : public QMainWindow {
   const QString& gnuplotPath() const { return m_gnuplotPath; }
   const QString& configurationPath() const { return m_configurationPath; }
   const QString& temporaryDirectory() const { return m_temporaryDirectory; }
+  bool useConfiguration() const { return m_useConfiguration != 0; }
+  // Gnuplot for the results commands; tests put a fake in its place.
+  ResultsGnuplot* resultsGnuplot() const { return m_gnuplotForResults.get(); }
+  void setResultsGnuplot(std::unique_ptr<ResultsGnuplot> gnuplot);
 
   // Loads a parameter file into the record and the controls. On a file that cannot be read the
   // message is shown and the window keeps its experiment. Returns whether it loaded.
@@ -236,6 +241,7 @@ class CKmDlg : public QMainWindow {
   StatusPanes* m_status = nullptr;          // 59138
   QAction* m_optionsAction = nullptr;
   std::unique_ptr<HelpWindow> m_help;
+  std::unique_ptr<ResultsGnuplot> m_gnuplotForResults;
 };
 
 }  // namespace kelmo

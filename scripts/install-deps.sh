@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
 )
 
 missing=()

@@ -83,7 +83,7 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
 
   // 12 - Nothing running, the run index not read yet.
   m_running = false;
-  m_runIndexTime = 0;
+  markRunIndexOutOfDate();
 
   // 13 - The parameter file of the command line, or the default experiment.
   setUpDefaultExperiment();

@@ -14,6 +14,7 @@
 
 #include "core/experiment/experiment.h"
 #include "core/experiment/validation.h"
+#include "core/runner/run_index.h"
 #include "core/runner/run_plan.h"
 
 class QAction;
@@ -65,8 +66,13 @@ class CKmDlg : public QMainWindow {
   bool isRunning() const { return m_running; }
   bool stopRequested() const { return m_stopRequest; }
   // The run index of the output file is read again at its next use.
-  void markRunIndexOutOfDate() { m_runIndexTime = 0; }
-  bool runIndexOutOfDate() const { return m_runIndexTime == 0; }
+  void markRunIndexOutOfDate() {
+    m_runIndex.markOutOfDate();
+    m_runIndexCurrent = false;
+  }
+  bool runIndexOutOfDate() const { return !m_runIndexCurrent; }
+  // The run records of the output file as last read (valid after a successful read).
+  const RunIndex& runIndex() const { return m_runIndex; }
   StatusPanes* statusPanes() const { return m_status; }
   HelpWindow* helpWindow() const { return m_help.get(); }
   CKmDretva* worker() const { return m_worker.get(); }
@@ -90,6 +96,7 @@ class CKmDlg : public QMainWindow {
   void onSaveParameters();    // 1018
   void onChooseOutputFile();  // 1030
   void onStartEvolution();    // 1001: starts a run, or stops the run in progress
+  void onShowResults();       // 1039: the output file, one run of it or the latest result
   void onAbout();
   void onHelpContents();
 
@@ -175,6 +182,11 @@ class CKmDlg : public QMainWindow {
   // zeroed in the record (what saving the parameters writes).
   Experiment experimentAsSet() const;
 
+  // Show results (ckmdlg_results.cpp).
+  // Brings the run index up to date, then lets the user choose a run; the selection dialog's
+  // result, or -1 when the index could not be read (the user has been told why).
+  int chooseRun(int displayMode, const QString& file);
+
   void openHelpTopic(const QString& page);
 
   DialogService& m_dialogs;
@@ -192,8 +204,8 @@ class CKmDlg : public QMainWindow {
   bool m_analysisEnabledBeforeRun = false;
   bool m_modified = false;
   bool m_validationGuard = false;
-  int m_gridBeingEdited = 0;  // 1 bounds, 2 data points
-  qint64 m_runIndexTime = 0;  // modification time of the output file when last read; 0 = stale
+  int m_gridBeingEdited = 0;       // 1 bounds, 2 data points
+  bool m_runIndexCurrent = false;  // the run index was read and not marked out of date since
   bool m_enterPressed = false;
   bool m_placed = false;
   QString m_lastDialogDirectory;
@@ -242,6 +254,7 @@ class CKmDlg : public QMainWindow {
   QAction* m_optionsAction = nullptr;
   std::unique_ptr<HelpWindow> m_help;
   std::unique_ptr<ResultsGnuplot> m_gnuplotForResults;
+  RunIndex m_runIndex;
 };
 
 }  // namespace kelmo

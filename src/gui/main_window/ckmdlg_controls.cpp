@@ -400,7 +400,7 @@ QWidget* CKmDlg::createResultsGroup() {
   registerControl(1097, m_resultsGnuplot);
   m_resultsButton = new QPushButton(QStringLiteral("Prikaži\n&rezultate"), group);
   registerControl(1039, m_resultsButton);
-  m_resultsButton->setEnabled(false);  // results viewing is not part of this program yet
+  connect(m_resultsButton, &QPushButton::clicked, this, &CKmDlg::onShowResults);
   m_resultIndicator = makeLabel(1053, QString());
   m_resultIndicator->setAlignment(Qt::AlignCenter);
   m_resultIndicator->setMinimumWidth(

@@ -1,0 +1,55 @@
+#pragma once
+
+// The lines of a text file as the results view shows them, read on demand: loading scans the
+// file once and keeps only where each line starts, so a view of a long output file costs eight
+// bytes per line instead of a copy of the text. The file stays open while the object lives;
+// the bytes of a line are read again whenever they are asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelmo {
+
+class TextLines {
+ public:
+  enum class Load { Ok, CannotRead, NoMemory };
+
+  TextLines() = default;
+  ~TextLines();
+  TextLines(const TextLines&) = delete;
+  TextLines& operator=(const TextLines&) = delete;
+
+  // Every line of the file. Accepts "\r\n" and "\n" line ends; a last line without one counts.
+  Load loadWholeFile(const std::string& path);
+  // `count` lines starting at byte `start`; lines past the end of the file are empty.
+  Load loadRecord(const std::string& path, std::int64_t start, std::int32_t count);
+
+  std::int64_t lineCount() const { return lineCount_; }
+  // Bytes of the longest line (the file is single-byte text, so also its characters).
+  std::int64_t longestLength() const { return longest_; }
+  // Sum over the lines of their length + 2: the size of the text with CR LF after each line.
+  std::int64_t totalBytes() const { return totalBytes_; }
+
+  std::int64_t length(std::int64_t line) const;
+  // Up to `count` bytes of `line` from byte `column`, without its line end; empty past the end.
+  std::string text(std::int64_t line, std::int64_t column = 0,
+                   std::int64_t count = INT64_MAX) const;
+
+ private:
+  Load open(const std::string& path);
+  // Scans from `start` and records line starts until `maxLines` lines or the end of the file.
+  Load scan(std::int64_t start, std::int64_t maxLines);
+  void close();
+
+  int fd_ = -1;
+  // Where each line present in the file starts, and its length without the line end (a line
+  // longer than 4 GiB shows its first 4 GiB).
+  std::vector<std::int64_t> starts_;
+  std::vector<std::uint32_t> lengths_;
+  std::int64_t lineCount_ = 0;  // may exceed the lines present (record view past the end)
+  std::int64_t longest_ = 0;
+  std::int64_t totalBytes_ = 0;
+};
+
+}  // namespace kelmo

@@ -59,6 +59,7 @@ class ResultsViewTest : public QObject {
   void linesAndClipboardText_data();
   void linesAndClipboardText();
   void recordViewPastTheEndShowsEmptyLines();
+  void linesAcrossReadChunks();
   void filesThatCannotBeShown();
 };
 
@@ -267,6 +268,26 @@ void ResultsViewTest::recordViewPastTheEndShowsEmptyLines() {
   CRezDlg none(dialogs, nullptr, path, "t", par.size(), 0);
   QVERIFY(none.create());
   QCOMPARE(none.lines().lineCount(), 0);
+}
+
+// The file is scanned in chunks of 1 MiB: a CR LF split between two chunks and lines longer than
+// a chunk keep their lengths.
+void ResultsViewTest::linesAcrossReadChunks() {
+  constexpr int kChunk = 1 << 20;
+  QTemporaryDir dir;
+  const QByteArray text = QByteArray(kChunk - 1, 'a') + "\r\nb\r\n" + QByteArray(kChunk + 5, 'c');
+  TextLines lines;
+  QCOMPARE(lines.loadWholeFile(writeFile(dir, "long.izl", text).toStdString()),
+           TextLines::Load::Ok);
+  QCOMPARE(lines.lineCount(), 3);
+  QCOMPARE(lines.length(0), kChunk - 1);
+  QCOMPARE(lines.length(1), 1);
+  QCOMPARE(lines.length(2), kChunk + 5);
+  QCOMPARE(lines.longestLength(), kChunk + 5);
+  QCOMPARE(lines.totalBytes(), qint64(kChunk - 1 + 1 + kChunk + 5 + 3 * 2));
+  QCOMPARE(lines.text(0, kChunk - 3, 10), std::string("aa"));
+  QCOMPARE(lines.text(1), std::string("b"));
+  QCOMPARE(lines.text(2, kChunk, 100), std::string(5, 'c'));
 }
 
 void ResultsViewTest::filesThatCannotBeShown() {

@@ -39,8 +39,8 @@ TextLines::~TextLines() { close(); }
 void TextLines::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  starts_.clear();
-  lengths_.clear();
+  blocks_.clear();
+  present_ = 0;
   lineCount_ = longest_ = totalBytes_ = 0;
 }
 
@@ -90,14 +90,8 @@ TextLines::Load TextLines::scan(std::int64_t start, std::int64_t maxLines) {
     std::int64_t offset = start;
     std::int64_t lineStart = start;
     char previous = 0;  // the byte before the current one, across chunks
-    auto addLine = [&](std::int64_t end, bool carriageReturn) {
-      const std::int64_t length = end - lineStart - (carriageReturn ? 1 : 0);
-      starts_.push_back(lineStart);
-      lengths_.push_back(static_cast<std::uint32_t>(
-          std::min<std::int64_t>(length, std::numeric_limits<std::uint32_t>::max())));
-      longest_ = std::max(longest_, length);
-      totalBytes_ += length + 2;
-      ++lineCount_;
+    auto endLine = [&](std::int64_t end, bool carriageReturn) {
+      addLine(lineStart, end - lineStart - (carriageReturn ? 1 : 0));
     };
     while (lineCount_ < maxLines) {
       const std::int64_t got = readAt(fd_, buffer.data(), buffer.size(), offset);
@@ -111,7 +105,7 @@ TextLines::Load TextLines::scan(std::int64_t start, std::int64_t maxLines) {
         if (!newline) break;
         const char before = newline > begin ? newline[-1] : previous;
         const std::int64_t at = offset + (newline - begin);
-        addLine(at, at > lineStart && before == '\r');
+        endLine(at, at > lineStart && before == '\r');
         lineStart = at + 1;
         cursor = newline + 1;
       }
@@ -119,18 +113,29 @@ TextLines::Load TextLines::scan(std::int64_t start, std::int64_t maxLines) {
       offset += got;
     }
     // A last line without a line end.
-    if (lineCount_ < maxLines && offset > lineStart) addLine(offset, previous == '\r');
-    starts_.shrink_to_fit();
-    lengths_.shrink_to_fit();
+    if (lineCount_ < maxLines && offset > lineStart) endLine(offset, previous == '\r');
     return Load::Ok;
   } catch (const std::bad_alloc&) {
     return Load::NoMemory;
   }
 }
 
+void TextLines::addLine(std::int64_t start, std::int64_t length) {
+  const std::int64_t slot = present_ & (kBlockSize - 1);
+  if (slot == 0) blocks_.push_back(std::unique_ptr<Block>(new Block));  // not zeroed
+  Block& block = *blocks_.back();
+  block.starts[slot] = start;
+  block.lengths[slot] = static_cast<std::uint32_t>(
+      std::min<std::int64_t>(length, std::numeric_limits<std::uint32_t>::max()));
+  ++present_;
+  longest_ = std::max(longest_, length);
+  totalBytes_ += length + 2;
+  ++lineCount_;
+}
+
 std::int64_t TextLines::length(std::int64_t line) const {
-  if (line < 0 || line >= static_cast<std::int64_t>(lengths_.size())) return 0;
-  return lengths_[static_cast<std::size_t>(line)];
+  if (line < 0 || line >= present_) return 0;
+  return blocks_[static_cast<std::size_t>(line >> kBlockBits)]->lengths[line & (kBlockSize - 1)];
 }
 
 std::string TextLines::text(std::int64_t line, std::int64_t column, std::int64_t count) const {
@@ -139,8 +144,10 @@ std::string TextLines::text(std::int64_t line, std::int64_t column, std::int64_t
   if (column >= size || count <= 0) return {};
   const std::int64_t wanted = std::min(count, size - column);
   std::string text(static_cast<std::size_t>(wanted), '\0');
-  const std::int64_t got =
-      readAt(fd_, text.data(), text.size(), starts_[static_cast<std::size_t>(line)] + column);
+  const std::int64_t got = readAt(
+      fd_, text.data(), text.size(),
+      blocks_[static_cast<std::size_t>(line >> kBlockBits)]->starts[line & (kBlockSize - 1)] +
+          column);
   // A file cut short since it was loaded shows what is left of it.
   text.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
   return text;

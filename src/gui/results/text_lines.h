@@ -6,6 +6,7 @@
 // the bytes of a line are read again whenever they are asked for.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,17 @@ class TextLines {
 
   int fd_ = -1;
   // Where each line present in the file starts, and its length without the line end (a line
-  // longer than 4 GiB shows its first 4 GiB).
-  std::vector<std::int64_t> starts_;
-  std::vector<std::uint32_t> lengths_;
+  // longer than 4 GiB shows its first 4 GiB), in blocks that are never moved once filled, so the
+  // tables grow without copies and take 12 bytes a line.
+  static constexpr int kBlockBits = 16;
+  static constexpr std::int64_t kBlockSize = std::int64_t{1} << kBlockBits;
+  struct Block {
+    std::int64_t starts[kBlockSize];
+    std::uint32_t lengths[kBlockSize];
+  };
+  void addLine(std::int64_t start, std::int64_t length);
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::int64_t present_ = 0;    // lines present in the file (the others are past its end)
   std::int64_t lineCount_ = 0;  // may exceed the lines present (record view past the end)
   std::int64_t longest_ = 0;
   std::int64_t totalBytes_ = 0;

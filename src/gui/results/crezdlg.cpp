@@ -64,7 +64,7 @@ bool CRezDlg::create() {
       m_dialogs.message(this, QString::fromUtf8(kViewCannotRead), MessageIcon::Warning);
       return false;
     case TextLines::Load::NoMemory:
-      m_dialogs.message(this, QString::fromUtf8(kViewNoMemory), MessageIcon::Warning);
+      m_dialogs.message(parentWidget(), QString::fromUtf8(kViewNoMemory), MessageIcon::Warning);
       return false;
   }
   m_area->setLines(&m_lines);

@@ -66,12 +66,15 @@ std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std
       options.quiet = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (const OptionMatch match = parseSweepOption(argc, argv, i, options.sweep, error);
+               match != OptionMatch::NotMine) {
+      if (match == OptionMatch::Bad) return std::nullopt;
     } else {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;
     }
   }
-  if (options.help) return options;
+  if (options.help || options.sweep.mergeOutput) return options;
   if (options.parameterFile.empty() || options.outputFile.empty()) {
     error = "both -u EXPERIMENT.ul and -i OUTPUT.izl are needed";
     return std::nullopt;

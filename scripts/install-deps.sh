@@ -9,6 +9,7 @@ packages=(
   xvfb xauth
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
   fonts-dejavu-core
+  openmpi-bin libopenmpi-dev
 )
 
 missing=()

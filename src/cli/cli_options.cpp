@@ -9,6 +9,8 @@ namespace kelmo {
 const char* const kCliUsage =
     "Usage: kelmo-run -u EXPERIMENT.ul -i OUTPUT.izl [--seed N] [--append] [--best-only] "
     "[--quiet]\n"
+    "                 [--jobs N] [--shard I/N] [--resume]\n"
+    "       kelmo-run --merge OUTPUT.izl SHARD.izl...\n"
     "\n"
     "Runs the experiment of a parameter file (.ul) and writes its output file (.izl): a #PAR\n"
     "line before every run, the result lines of the run, and #ANA1/#ANA2/#ANA3 after every\n"
@@ -23,6 +25,27 @@ const char* const kCliUsage =
     "  --best-only    write only the best individual at the end of every run\n"
     "  --quiet        no progress bar and no summary line\n"
     "  --help         show this text\n"
+    "\n"
+    "Large sweeps:\n"
+    "  --jobs N       run on N workers (0: every core); the file is the same for every N\n"
+    "  --shard I/N    run only the combinations c = 0, 1, ... with c mod N = I-1 (one task of a\n"
+    "                 job array); the file begins with a #SHARD line for --merge\n"
+    "  --resume       finish the output file of an interrupted sweep: give the same options and\n"
+    "                 --seed; the file is cut back to its last complete combination and\n"
+    "                 continued (a missing file is started)\n"
+    "  --merge OUTPUT.izl SHARD.izl...\n"
+    "                 put the files of all N shards together in enumeration order\n"
+    "\n"
+    "With --jobs, --shard or --resume (and always in kelmo-mpi, which takes the same options\n"
+    "but --jobs) every run is independent: run k (0, 1, ... over all combinations) starts\n"
+    "from a fresh engine whose generator state is\n"
+    "    z = (uint64(seed) << 32) ^ k;  z += 0x9E3779B97F4A7C15;\n"
+    "    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;  z = (z ^ (z >> 27)) * 0x94D049BB133111EB;\n"
+    "    state = uint32(z ^ (z >> 31))\n"
+    "(64-bit unsigned arithmetic), so the file depends only on the seed, not on the number of\n"
+    "workers, machines or shards. Without these options one random stream runs through the\n"
+    "whole experiment, as in the window. In a sweep, Ctrl+C abandons the runs in progress and\n"
+    "cuts the file back to its last complete combination (exit 130); --resume finishes it.\n"
     "\n"
     "Messages of the parameter file and of its checks go to standard error. Ctrl+C stops the\n"
     "run after its current iteration: the combination's remaining runs get one iteration each\n"
@@ -66,12 +89,15 @@ std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std
       options.quiet = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (const OptionMatch match = parseSweepOption(argc, argv, i, options.sweep, error);
+               match != OptionMatch::NotMine) {
+      if (match == OptionMatch::Bad) return std::nullopt;
     } else {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;
     }
   }
-  if (options.help) return options;
+  if (options.help || options.sweep.mergeOutput) return options;
   if (options.parameterFile.empty() || options.outputFile.empty()) {
     error = "both -u EXPERIMENT.ul and -i OUTPUT.izl are needed";
     return std::nullopt;

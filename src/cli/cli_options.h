@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/sweep_options.h"
+
 namespace kelmo {
 
 struct CliOptions {
@@ -14,6 +16,7 @@ struct CliOptions {
   bool bestOnly = false;
   bool quiet = false;
   bool help = false;
+  SweepOptions sweep;  // --jobs, --shard, --resume, --merge
 };
 
 // Parses the arguments after the program name. On failure returns nothing and sets `error`.

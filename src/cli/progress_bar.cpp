@@ -33,6 +33,14 @@ void ProgressBar::iterationDone(int, int) {
   draw();
 }
 
+void ProgressBar::refresh() {
+  if (!out_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDraw_ < std::chrono::milliseconds(200)) return;
+  lastDraw_ = now;
+  draw();
+}
+
 void ProgressBar::draw() {
   const double total = engine_.state.totalWork;
   const double done = engine_.state.workDone;

@@ -20,6 +20,9 @@ class ProgressBar : public IterationHook {
   bool stopRequested() override;
   void iterationDone(int runPercent, int totalPercent) override;
   void finish();  // clears the bar's line
+  // Redraws from the engine's work counts when the last drawing is old enough (for sweeps whose
+  // workers count the work elsewhere).
+  void refresh();
 
  private:
   void draw();

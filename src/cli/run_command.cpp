@@ -13,6 +13,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
+#include "cli/sweep_command.h"
 #include "core/engine/engine.h"
 #include "core/experiment/editor_rules.h"
 #include "core/experiment/parameter_file.h"
@@ -65,7 +66,7 @@ Experiment validateLoaded(const Experiment& loaded, std::ostream& err) {
 
 void requestCliStop() { stopFlag = 1; }
 
-int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
+int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBackend* sweepBackend) {
   stopFlag = 0;
   std::string error;
   const auto options = parseCliOptions(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0), error);
@@ -77,6 +78,12 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
     streams.out << kCliUsage;
     return kExitDone;
   }
+  if (const std::string conflict = sweepOptionConflict(*options, sweepBackend != nullptr);
+      !conflict.empty()) {
+    streams.err << "kelmo-run: " << conflict << "\n\n" << kCliUsage;
+    return kExitRefused;
+  }
+  if (options->sweep.mergeOutput) return runMerge(*options, streams);
   if (std::filesystem::path(options->outputFile).filename() == kTmpDataFileName) {
     report(streams.err, std::string(kTmpDataFileName) +
                             " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
@@ -103,6 +110,11 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams) {
   if (const auto why = whyNotRunnable(experiment)) {
     report(streams.err, *why);
     return kExitRefused;
+  }
+
+  // Sweeps of independent runs have their own writer.
+  if (sweepBackend || options->sweep.independent()) {
+    return runSweep(*options, experiment, streams, &stopFlag, sweepBackend);
   }
 
   // 3. The output file.

@@ -15,7 +15,11 @@ struct CliStreams {
   bool errIsTerminal = false;  // a progress bar only on a terminal
 };
 
-int runKelmoCli(int argc, const char* const* argv, CliStreams streams);
+class SweepBackend;
+
+// `sweepBackend` (kelmo-mpi) runs every run as an independent run through it.
+int runKelmoCli(int argc, const char* const* argv, CliStreams streams,
+                SweepBackend* sweepBackend = nullptr);
 
 // Set by SIGINT: the run stops after its current iteration (as the stop button does).
 void requestCliStop();

@@ -100,7 +100,8 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
 
 TEST_F(KelmoRunTest, HelpDocumentsEveryOption) {
   EXPECT_EQ(run({"--help"}), 0);
-  for (const char* option : {"-u", "-i", "--seed", "--append", "--best-only", "--quiet"}) {
+  for (const char* option : {"-u", "-i", "--seed", "--append", "--best-only", "--quiet", "--jobs",
+                             "--shard", "--resume", "--merge", "0x9E3779B97F4A7C15"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
 }

@@ -46,9 +46,14 @@ class Engine {
   // Both may be null (then nothing stops the run and result lines go nowhere). Not owned.
   void setIterationHook(IterationHook* hook) { hook_ = hook; }
   void setResultSink(ResultSink* sink) { sink_ = sink; }
+  IterationHook* iterationHook() const { return hook_; }
 
   // One complete run with the current settings; ends with the best individual's result line.
   void run();
+
+  // Puts every per-run value and buffer back as a newly constructed engine has them and sets the
+  // generator state: the start of an independent run. Settings and hooks stay.
+  void resetForIndependentRun(std::uint32_t generatorState);
 
   // --- The individual ---
   void randomInit(CJedinka& individual);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs the tasks of a sweep on a pool of threads, each with its own engine, and hands every
+// finished run to the ordered writer on the calling thread.
+
+#include <atomic>
+#include <functional>
+
+#include "core/runner/ordered_writer.h"
+#include "core/runner/sweep_plan.h"
+
+namespace kelmo {
+
+struct PoolOutcome {
+  bool stopped = false;      // `shouldStop` said so: the runs in flight were abandoned
+  bool writeFailed = false;  // the writer could not write; the pool stopped
+};
+
+// Runs the plan's tasks from writer.nextTask() to the end with `workers` threads (at least 1).
+// `iterationsDone` counts the iterations of all workers (for progress). `shouldStop` is called on
+// the calling thread after every run written and at least every 50 ms; true abandons the runs
+// in flight (their lines are never written).
+PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int workers,
+                           std::atomic<long long>& iterationsDone,
+                           const std::function<bool()>& shouldStop);
+
+// The number of workers "every core" means.
+int coreCount();
+
+}  // namespace kelmo

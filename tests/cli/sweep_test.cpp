@@ -1,0 +1,267 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/run_command.h"
+#include "support/file_text.h"
+
+namespace kelmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A series over population sizes 3 to 300, so that runs differ widely in cost and finish out of
+// order on several workers.
+std::string seriesText(int selection, bool floatingPoint, int iterations, int runs) {
+  std::ostringstream text;
+  text << "# A " << selection << "\r\n"
+       << (floatingPoint ? "# FP PRIKAZ\r\n" : "# BINARNI PRIKAZ\r\n")
+       << "# RBR_FJE 10\r\n# DIM 2\r\n# G -1.5 2.0\r\n# G -1.5 2.0\r\n"
+       << "# vVELPOP 3 300 99\r\n# vNB 12 20 8\r\n# vM 20 50 30\r\n# vK_MUT 10 30 20\r\n"
+       << "# I " << iterations << "\r\n# J " << runs << "\r\n# O 0\r\n# S R: V V F.\r\n";
+  return text.str();
+}
+
+class SweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    dir = fs::temp_directory_path() / ("kelmo-sweep-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(dir);
+  }
+
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "kelmo-run");
+    args.push_back("--quiet");
+    err.str("");
+    std::ostringstream out;
+    return runKelmoCli(static_cast<int>(args.size()), args.data(), {out, err, false});
+  }
+
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  fs::path previous;
+  fs::path dir;
+  std::ostringstream err;
+};
+
+TEST_F(SweepTest, EveryNumberOfWorkersAndMergedShardsGiveTheSameFile) {
+  struct Case {
+    const char* name;
+    int selection;
+    bool floatingPoint;
+  };
+  for (const Case& c : {Case{"elimination-binary", 1, false}, Case{"elimination-float", 1, true},
+                        Case{"tournament-binary", 0, false}, Case{"tournament-float", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    write("x.ul", seriesText(c.selection, c.floatingPoint, 25, 2));
+    ASSERT_EQ(run({"--seed", "7", "-u", "x.ul", "-i", "one.izl", "--jobs", "1"}), 0) << err.str();
+    const std::string reference = testing::fileBytes("one.izl");
+    ASSERT_GT(std::count(reference.begin(), reference.end(), '#'), 40);
+    for (const char* jobs : {"2", "5"}) {
+      ASSERT_EQ(run({"--seed", "7", "-u", "x.ul", "-i", "many.izl", "--jobs", jobs}), 0);
+      EXPECT_EQ(testing::fileBytes("many.izl"), reference) << jobs << " jobs";
+    }
+    for (const char* shard : {"1/3", "2/3", "3/3"}) {
+      const std::string name = std::string("s") + shard[0] + ".izl";
+      ASSERT_EQ(
+          run({"--seed", "7", "-u", "x.ul", "-i", name.c_str(), "--shard", shard, "--jobs", "2"}),
+          0);
+    }
+    ASSERT_EQ(run({"--merge", "merged.izl", "s3.izl", "s1.izl", "s2.izl"}), 0) << err.str();
+    EXPECT_EQ(testing::fileBytes("merged.izl"), reference);
+    // Independent runs do not continue one random stream: the plain run differs.
+    ASSERT_EQ(run({"--seed", "7", "-u", "x.ul", "-i", "plain.izl"}), 0);
+    EXPECT_NE(testing::fileBytes("plain.izl"), reference);
+  }
+}
+
+TEST_F(SweepTest, MergeRefusesWhatDoesNotFitAndWritesNothing) {
+  write("x.ul", seriesText(1, false, 10, 2));
+  write("y.ul", seriesText(1, false, 11, 2));
+  const auto shard = [&](const char* ul, const char* seed, const char* spec, const char* out) {
+    ASSERT_EQ(run({"--seed", seed, "-u", ul, "-i", out, "--shard", spec}), 0) << err.str();
+  };
+  shard("x.ul", "7", "1/2", "a1.izl");
+  shard("x.ul", "7", "2/2", "a2.izl");
+  shard("x.ul", "8", "2/2", "seed8.izl");
+  shard("y.ul", "7", "2/2", "other.izl");
+  shard("x.ul", "7", "2/3", "of3.izl");
+  const std::string complete = testing::fileBytes("a2.izl");
+  // Killed in its last combination: no #ANA lines for it.
+  write("cut.izl", complete.substr(0, complete.rfind("#ANA1")));
+  write("plain.izl", complete.substr(complete.find('\n') + 1));
+  write("out.izl", "keep");
+  struct Case {
+    std::vector<const char*> shards;
+    const char* why;
+  };
+  for (const Case& c :
+       {Case{{"a1.izl", "seed8.izl"}, "seed"},
+        Case{{"a1.izl", "other.izl"}, "different experiments"},
+        Case{{"a1.izl", "of3.izl"}, "shards"}, Case{{"a1.izl"}, "missing"},
+        Case{{"a1.izl", "a2.izl", "a2.izl"}, "both shard 2/2"},
+        Case{{"a1.izl", "cut.izl"}, "incomplete"}, Case{{"a1.izl", "plain.izl"}, "not a shard"},
+        Case{{"a1.izl", "a2.izl", "nosuch.izl"}, "cannot read"}}) {
+    std::vector<const char*> args{"--merge", "out.izl"};
+    args.insert(args.end(), c.shards.begin(), c.shards.end());
+    EXPECT_EQ(run(args), 2) << c.why;
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    EXPECT_EQ(testing::fileBytes("out.izl"), "keep") << c.why;
+  }
+  EXPECT_EQ(testing::fileBytes("a2.izl"), complete);
+  EXPECT_EQ(run({"--merge", "a1.izl", "a1.izl", "a2.izl"}), 2);
+}
+
+TEST_F(SweepTest, ResumeFinishesAFileCutAnywhereAndRefusesAnotherSweep) {
+  write("x.ul", seriesText(0, true, 15, 3));
+  ASSERT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "full.izl", "--jobs", "2"}), 0);
+  const std::string full = testing::fileBytes("full.izl");
+  // Cut inside a line, at a run group's end, just after a combination: each finishes the same.
+  for (std::size_t length : {std::size_t{0}, std::size_t{1}, full.size() / 3, full.find("#ANA3"),
+                             full.find("#PAR", full.find("#ANA3")), full.size() - 1, full.size()}) {
+    write("part.izl", full.substr(0, length));
+    ASSERT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "part.izl", "--resume", "--jobs", "2"}), 0)
+        << length << err.str();
+    EXPECT_EQ(testing::fileBytes("part.izl"), full) << length;
+  }
+  // A missing file is started from the beginning.
+  ASSERT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "new.izl", "--resume"}), 0);
+  EXPECT_EQ(testing::fileBytes("new.izl"), full);
+
+  // Refusals leave the file as it was.
+  write("y.ul", seriesText(0, true, 15, 2));
+  const std::string start = full.substr(0, full.size() / 2);
+  write("part.izl", start);
+  struct Case {
+    std::vector<const char*> args;
+    const char* why;
+  };
+  for (const Case& c : {
+           Case{{"--seed", "5", "-u", "y.ul", "-i", "part.izl", "--resume"}, "not run"},
+           Case{{"-u", "x.ul", "-i", "part.izl", "--resume"}, "--seed"},
+           Case{{"--seed", "5", "-u", "x.ul", "-i", "part.izl", "--resume", "--append"},
+                "--append"},
+           Case{{"--seed", "5", "-u", "x.ul", "-i", "part.izl", "--resume", "--shard", "1/2"},
+                "#SHARD"},
+       }) {
+    EXPECT_EQ(run(c.args), 2) << c.why;
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    EXPECT_EQ(testing::fileBytes("part.izl"), start) << c.why;
+  }
+  // A shard resumes only as the same shard of the same seed.
+  ASSERT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "s.izl", "--shard", "2/2"}), 0);
+  const std::string shard = testing::fileBytes("s.izl");
+  EXPECT_EQ(run({"--seed", "6", "-u", "x.ul", "-i", "s.izl", "--shard", "2/2", "--resume"}), 2);
+  EXPECT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "s.izl", "--shard", "1/2", "--resume"}), 2);
+  EXPECT_EQ(testing::fileBytes("s.izl"), shard);
+}
+
+TEST_F(SweepTest, OptionsAreCheckedBeforeAnythingIsWritten) {
+  write("x.ul", seriesText(1, false, 10, 2));
+  write("out.izl", "keep");
+  for (std::vector<const char*> args : {
+           std::vector<const char*>{"-u", "x.ul", "-i", "out.izl", "--jobs", "-1"},
+           {"-u", "x.ul", "-i", "out.izl", "--jobs", "two"},
+           {"-u", "x.ul", "-i", "out.izl", "--shard", "3/2"},
+           {"-u", "x.ul", "-i", "out.izl", "--shard", "0/2"},
+           {"-u", "x.ul", "-i", "out.izl", "--shard", "1"},
+           {"-u", "x.ul", "-i", "out.izl", "--shard", "1/2", "--append"},
+           {"--merge", "out.izl"},
+           {"--merge", "out.izl", "a.izl", "-u", "x.ul"},
+       }) {
+    EXPECT_EQ(run(args), 2) << args.back();
+    EXPECT_EQ(testing::fileBytes("out.izl"), "keep");
+  }
+}
+
+// --- Interrupting a real kelmo-run process ---
+
+pid_t startKelmoRun(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(KELMO_RUN_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KELMO_RUN_BINARY, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits until the file holds at least `bytes`; false when the process ended first.
+bool waitForBytes(pid_t pid, const std::string& path, std::uintmax_t bytes) {
+  for (;;) {
+    std::error_code error;
+    if (fs::exists(path, error) && fs::file_size(path, error) >= bytes) return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+TEST_F(SweepTest, InterruptedSweepKeepsWholeRunGroupsAndResumesToTheSameFile) {
+  write("x.ul", seriesText(1, false, 400, 3));
+  const std::vector<std::string> sweep{"--seed", "11", "-u", "x.ul", "--jobs", "2", "--quiet"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = sweep;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  ASSERT_EQ(run({"--seed", "11", "-u", "x.ul", "-i", "full.izl", "--jobs", "2"}), 0);
+  const std::string full = testing::fileBytes("full.izl");
+
+  for (int sig : {SIGKILL, SIGINT}) {
+    SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGINT");
+    fs::remove("part.izl");
+    const pid_t pid = startKelmoRun(with({"-i", "part.izl"}));
+    if (!waitForBytes(pid, "part.izl", full.size() / 4)) {
+      GTEST_SKIP() << "the sweep ended before it could be interrupted";
+    }
+    ::kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string part = testing::fileBytes("part.izl");
+    ASSERT_LT(part.size(), full.size());
+    EXPECT_EQ(full.compare(0, part.size(), part), 0) << "not a prefix of the whole sweep";
+    if (sig == SIGKILL) {
+      EXPECT_TRUE(WIFSIGNALED(status));
+      // It ends where a run group of the whole file ends.
+      EXPECT_EQ(full.compare(part.size(), 4, "#PAR"), 0);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 130);
+      // Cut back to the end of a complete combination.
+      ASSERT_GT(part.size(), 2u);
+      const std::size_t lastLine = part.rfind("\r\n", part.size() - 3) + 2;
+      EXPECT_EQ(part.compare(lastLine, 5, "#ANA3"), 0) << part.substr(lastLine);
+    }
+    ASSERT_EQ(run({"--seed", "11", "-u", "x.ul", "-i", "part.izl", "--jobs", "2", "--resume"}), 0)
+        << err.str();
+    EXPECT_EQ(testing::fileBytes("part.izl"), full);
+  }
+}
+
+}  // namespace
+}  // namespace kelmo

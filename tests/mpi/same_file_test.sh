@@ -1,0 +1,40 @@
+#!/bin/sh
+# kelmo-mpi writes the file kelmo-run --jobs writes, for any number of ranks, and refuses an
+# experiment that cannot run on every rank without writing anything.
+#   same_file_test.sh KELMO_RUN KELMO_MPI MPIEXEC
+set -eu
+run=$1
+mpi=$2
+mpiexec=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+flags="--oversubscribe"
+[ "$(id -u)" -ne 0 ] || flags="$flags --allow-run-as-root"
+# Containers often forbid the cross-process copy of the shared-memory transport.
+export OMPI_MCA_btl_vader_single_copy_mechanism=none
+
+experiment() {  # selection, representation, print format
+  printf '# A %s\r\n# %s\r\n# RBR_FJE 10\r\n# DIM 2\r\n# G -1.5 2.0\r\n# G -1.5 2.0\r\n' "$1" "$2"
+  printf '# vVELPOP 3 300 99\r\n# vNB 12 20 8\r\n# vM 20 50 30\r\n# vK_MUT 10 30 20\r\n'
+  printf '# I 25\r\n# J 2\r\n# O 0\r\n# S %s\r\n' "$3"
+}
+
+for case in "1 BINARNI PRIKAZ" "0 FP PRIKAZ"; do
+  set -- $case
+  experiment "$1" "$2 $3" "R: V V F." > x.ul
+  "$run" --seed 7 -u x.ul -i jobs.izl --jobs 2 --quiet 2>/dev/null
+  for np in 2 4; do
+    "$mpiexec" $flags -np $np "$mpi" --seed 7 -u x.ul -i mpi.izl --quiet 2>/dev/null
+    cmp jobs.izl mpi.izl || { echo "FAIL: -np $np differs from --jobs 2 ($case)"; exit 1; }
+    rm mpi.izl
+  done
+done
+
+# A print format with more variables than the experiment has cannot run.
+experiment 1 "BINARNI PRIKAZ" "V V V." > bad.ul
+status=0
+"$mpiexec" $flags -np 3 "$mpi" --seed 7 -u bad.ul -i bad.izl >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: refusal exit status $status, not 2"; exit 1; }
+[ ! -e bad.izl ] || { echo "FAIL: a refused experiment wrote its output file"; exit 1; }
+echo "kelmo-mpi: same files for -np 2 and -np 4; refusal on every rank"

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
+  gnuplot-qt cups libcups2-dev
 )
 
 missing=()

@@ -98,7 +98,10 @@ GnuplotCommand GnuplotFrame::command(const QStringList& scripts, bool takesConfi
 
 GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& command,
                                      bool interactive) {
-  auto console = std::make_unique<GnuplotConsole>(command, m_terminal, interactive);
+  GnuplotCommand started = command;
+  // After its files gnuplot would end; "-" makes it go on reading commands from the console.
+  if (interactive && !started.arguments.empty()) started.arguments.emplace_back("-");
+  auto console = std::make_unique<GnuplotConsole>(started, m_terminal, interactive);
   if (command.program.empty() || !console->start()) {
     m_dialogs.message(parent, QString::fromUtf8(kCannotStartGnuplot));
     return nullptr;

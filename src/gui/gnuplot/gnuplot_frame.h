@@ -40,7 +40,7 @@ class GnuplotFrame {
   GnuplotFrame(const GnuplotFrame&) = delete;
   GnuplotFrame& operator=(const GnuplotFrame&) = delete;
 
-  // The screen terminal given to gnuplot as GNUTERM: "qt" by default, "dumb" in tests.
+  // The screen terminal with its options, given to gnuplot as GNUTERM ("dumb" in tests).
   void setTerminal(const QString& terminal) { m_terminal = terminal; }
   void setPrinterChooser(std::unique_ptr<PrinterChooser> chooser);
 
@@ -70,7 +70,8 @@ class GnuplotFrame {
  private:
   DialogService& m_dialogs;
   Settings m_settings;
-  QString m_terminal = QStringLiteral("qt");
+  // Literal text: run titles such as "V_POP=50" must not turn "_" into a subscript.
+  QString m_terminal = QStringLiteral("qt noenhanced");
   std::unique_ptr<PrinterChooser> m_printerChooser;
   std::vector<QPointer<GnuplotConsole>> m_consoles;
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <csignal>
 
 #include "core/common/cp1250.h"
@@ -22,6 +23,9 @@ namespace {
 // without more output is taken to be one. Error messages always end their lines.
 constexpr int kPromptQuietMs = 150;
 constexpr int kEndWaitMs = 2000;
+// The console keeps the latest lines only, and a line never grows past this.
+constexpr int kMaxLogLines = 5000;
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
 }  // namespace
 
@@ -43,6 +47,7 @@ GnuplotConsole::GnuplotConsole(const GnuplotCommand& command, const QString& ter
   m_log = new QPlainTextEdit(this);
   m_log->setObjectName(QStringLiteral("gnuplotOutput"));
   m_log->setReadOnly(true);
+  m_log->setMaximumBlockCount(kMaxLogLines);
   m_log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_prompt = new QLabel(this);
   m_prompt->setObjectName(QStringLiteral("gnuplotPrompt"));
@@ -104,10 +109,11 @@ QString GnuplotConsole::output() const { return m_log->toPlainText(); }
 
 void GnuplotConsole::appendLines(QByteArray& pending, const QByteArray& data) {
   pending += data;
-  const qsizetype end = pending.lastIndexOf('\n');
+  qsizetype end = pending.lastIndexOf('\n');
+  if (end < 0 && pending.size() > kMaxLineBytes) end = pending.size();
   if (end < 0) return;
   QByteArray lines = pending.left(end);
-  pending.remove(0, end + 1);
+  pending.remove(0, std::min(end + 1, pending.size()));
   lines.replace("\r", "");
   m_log->appendPlainText(gnuplotText(lines));
 }

@@ -71,6 +71,7 @@ class GnuplotPrintTest : public QObject {
   FakeDialogs m_dialogs;
   int m_chooserCalls = 0;
   bool m_parentWasDisabled = false;
+  QString m_prompt;
 };
 
 bool GnuplotPrintTest::runCups(const QString& program, const QStringList& arguments) {
@@ -188,9 +189,12 @@ void GnuplotPrintTest::plotToPrinter(bool ok, const std::optional<QString>& prin
   QVERIFY(console);
   connect(console, &GnuplotConsole::promptShown, this, [this, console, ok, &window] {
     m_parentWasDisabled = !window.isEnabled();
+    m_prompt = console->prompt();
     ok ? console->answerOk() : console->answerCancel();
   });
   frame.printAfterGnuplot(&window, console);
+  // The script's Windows-1250 prompt reads as written.
+  QCOMPARE(m_prompt, QStringLiteral("OK - ispis na pisač, Cancel - povratak bez ispisa"));
   QVERIFY(m_parentWasDisabled);  // its commands waited for gnuplot
   QVERIFY(window.isEnabled());
   QCOMPARE(console->exitCode(), ok ? 0 : 1);

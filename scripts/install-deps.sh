@@ -10,6 +10,7 @@ packages=(
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
   fonts-dejavu-core
   openmpi-bin libopenmpi-dev
+  gnuplot-qt cups libcups2-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -18,6 +19,7 @@
 #include "gui/app/ckmdretva.h"
 #include "gui/dialogs/caboutdlg.h"
 #include "gui/dialogs/dialog_service.h"
+#include "gui/gnuplot/gnuplot_launcher.h"
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/help/help_window.h"
 #include "gui/main_window/status_panes.h"
@@ -61,6 +63,16 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
   m_gnuplotPath = QStandardPaths::findExecutable(QStringLiteral("gnuplot"));
   if (m_gnuplotPath.isEmpty()) m_gnuplotPath = workingDirectory + QStringLiteral("gnuplot");
   m_configurationPath = workingDirectory + QStringLiteral("SET.PLT");
+  // The results plots read the options afresh at each start.
+  setResultsGnuplot(std::make_unique<GnuplotLauncher>(
+      m_dialogs, this,
+      GnuplotFrame::Settings{[this] {
+                               return GnuplotPaths{
+                                   QFile::encodeName(m_gnuplotPath).toStdString(),
+                                   QFile::encodeName(m_configurationPath).toStdString(),
+                                   m_useConfiguration != 0};
+                             },
+                             [this] { return m_temporaryDirectory; }}));
 
   // 7 - Status bar.
   m_status->setPaneText(4, QStringLiteral("Broj evaluacija = 0"));

@@ -1,0 +1,34 @@
+#pragma once
+
+// The temporary command and data files of the plots, and the messages of the plot frame. The
+// files live in the program's private temporary folder and stay there until the program ends.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelmo {
+
+inline constexpr const char* kPlotScriptPrefix = "KMP";
+inline constexpr const char* kPlotDataPrefix = "KMD";
+
+inline constexpr const char* kCannotCreateHelperFiles =
+    "Ne mogu kreirati pomoćne datoteke! (read-only problem?)";
+inline constexpr const char* kCannotWriteData =
+    "Ne mogu pisati podatke!\r\nMolim pokusajte ponovo.";
+inline constexpr const char* kCannotStartGnuplot =
+    "Ne mogu pokrenuti Gnuplot!\r\nMožda je pogrešna staza ili sve\r\nkomponente Gnuplota nisu u "
+    "stazi!!!";
+inline constexpr const char* kPrintFailed = "Greška prilikom ispisa!";
+inline constexpr const char* kPrintJobName = "Ispis gnuplot grafa";
+
+// Creates a new empty file with a unique name that starts with `prefix` in `directory` (mkstemp)
+// and returns its full path; nothing when the folder is missing or cannot be written.
+std::optional<std::string> createTemporaryFile(const std::string& directory,
+                                               std::string_view prefix);
+
+// Writes `bytes` to `path` (creating or truncating it), with up to ten attempts to open it.
+// False when it cannot be opened or not every byte reached the file.
+bool writeFileWithRetries(const std::string& path, std::string_view bytes);
+
+}  // namespace kelmo

@@ -1,0 +1,14 @@
+#pragma once
+
+// Plot scripts and data files are written like every other file of the program: Windows-1250
+// with CR LF line ends.
+
+#include <string>
+#include <string_view>
+
+namespace kelmo {
+
+// UTF-8 text with "\n" line ends as the bytes of a plot file.
+std::string plotFileBytes(std::string_view text);
+
+}  // namespace kelmo

@@ -1,0 +1,35 @@
+#pragma once
+
+// The arguments of kelmo-analyze.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/analysis/analysis_terms.h"
+
+namespace kelmo {
+
+enum class AnalyzeFormat { Text, Csv, Json };
+
+struct AnalyzeOptions {
+  std::string outputFile;
+  Evaluation evaluation = Evaluation::Hits;
+  AnalyzeFormat format = AnalyzeFormat::Text;
+  // The table instead of the ranked list: two fixed parameters with their values, two observed.
+  bool table = false;
+  std::array<Parameter, 2> fixed{};
+  std::array<std::int32_t, 2> fixedValues{};
+  std::array<Parameter, 2> observed{};
+  std::string plotFile;    // --plot: .png, .svg or .eps
+  std::string scriptName;  // --script: NAME.plt and NAME.dat
+  bool help = false;
+};
+
+// Parses the arguments after the program name. On failure returns nothing and sets `error`.
+std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* argv,
+                                                  std::string& error);
+
+extern const char* const kAnalyzeUsage;
+
+}  // namespace kelmo

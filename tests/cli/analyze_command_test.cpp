@@ -1,0 +1,234 @@
+#include "cli/analyze_command.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/analysis/analysis_data.h"
+#include "core/analysis/ranked_list.h"
+#include "core/analysis/run_sort.h"
+#include "support/file_text.h"
+#include "support/gnuplot_check.h"
+
+namespace kelmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Eight combinations of two runs each: V_POP 10/20, BR_B 8, M 2/5, BR_MUT 1/3.
+const std::string kSeries = std::string(KELMO_TEST_DATA) + "/analysis_series.izl";
+
+class KelmoAnalyzeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    dir = fs::temp_directory_path() /
+          ("kelmo-analyze-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(dir);
+  }
+
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "kelmo-analyze");
+    out.str("");
+    err.str("");
+    return runKelmoAnalyze(static_cast<int>(args.size()), args.data(), {out, err, false});
+  }
+
+  fs::path previous;
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(KelmoAnalyzeTest, RankedListIsTheAnalysisWindowsList) {
+  ASSERT_EQ(run({kSeries.c_str()}), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "Rbr.\tP1\tP2\tP3\tP4\tVrijednost\n"
+            "1.\t10\t8\t2\t3\t100 %\n"
+            "2.\t20\t8\t2\t1\t100 %\n"
+            "3.\t20\t8\t5\t1\t100 %\n"
+            "4.\t10\t8\t2\t1\t50 %\n"
+            "5.\t10\t8\t5\t3\t50 %\n"
+            "6.\t20\t8\t2\t3\t50 %\n"
+            "7.\t10\t8\t5\t1\t0 %\n"
+            "8.\t20\t8\t5\t3\t0 %\n");
+
+  // The window's first page of the same sort, with its line ends: the same lines.
+  RunIndex index;
+  ReadProgress progress;
+  std::string message;
+  ASSERT_TRUE(index.read(kSeries, progress, message));
+  sortRuns(index.records(), Evaluation::Hits);
+  const auto count = buildAnalysisData(index.records()).derived.combinationCount(16);
+  std::string window = std::string(kRankedListHeader) + "\r\n" +
+                       rankedListText(index.records(), firstPage(count), Evaluation::Hits);
+  std::erase(window, '\r');
+  EXPECT_EQ(out.str(), window);
+
+  // Without a hit last, shown as "-".
+  ASSERT_EQ(run({kSeries.c_str(), "--by", "speed"}), 0) << err.str();
+  EXPECT_EQ(out.str().substr(out.str().find("7.")), "7.\t10\t8\t5\t1\t-\n8.\t20\t8\t5\t3\t-\n");
+  EXPECT_EQ(out.str().find("1.\t20\t8\t2\t1\t12\n"), out.str().find('\n') + 1);
+}
+
+TEST_F(KelmoAnalyzeTest, TableWithTitleAxisNamesAndCells) {
+  ASSERT_EQ(
+      run({kSeries.c_str(), "--fix", "BR_MUT=1,BR_B=8", "--observe", "V_POP,M", "--by", "mean"}), 0)
+      << err.str();
+  EXPECT_EQ(out.str(),
+            "BR_B = 08, BR_MUT = 01\n"
+            "Veličina populacije\tBroj jedinki za eliminaciju\tProsjek svih rezultata\n"
+            "10\t2\t0.950000\n"
+            "10\t5\t0.800000\n"
+            "20\t2\t0.999500\n"
+            "20\t5\t0.998000\n");
+  // A fixed value without final records: an empty table.
+  ASSERT_EQ(run({kSeries.c_str(), "--fix", "BR_B=9,BR_MUT=1", "--observe", "M,V_POP"}), 0);
+  EXPECT_EQ(out.str(),
+            "BR_B = 09, BR_MUT = 01\n"
+            "Broj jedinki za eliminaciju\tVeličina populacije\tProsjek broja pogodaka (%)\n");
+}
+
+TEST_F(KelmoAnalyzeTest, CsvAndJsonCarryTheSameFieldsPerCombination) {
+  ASSERT_EQ(run({kSeries.c_str(), "--fix", "BR_B=8,M=5", "--observe", "BR_MUT,V_POP", "--format",
+                 "csv", "--by", "speed"}),
+            0);
+  // Table order: X * 100 + Y.
+  EXPECT_EQ(out.str(),
+            "V_POP,BR_B,M,BR_MUT,runs,ANA1,ANA2,ANA3,hit_low,hit_high\n"
+            "10,8,5,1,2,0.00,-1,0.800000,0.0000,0.6576\n"
+            "20,8,5,1,2,1.00,18,0.998000,0.3424,1.0000\n"
+            "10,8,5,3,2,0.50,60,0.900000,0.0945,0.9055\n"
+            "20,8,5,3,2,0.00,-1,0.750000,0.0000,0.6576\n");
+  ASSERT_EQ(run({kSeries.c_str(), "--format", "json"}), 0);
+  const std::string json = out.str();
+  EXPECT_EQ(
+      json.rfind(
+          "{\"evaluation\": \"hits\", \"combinations\": [\n"
+          "  {\"V_POP\": 10, \"BR_B\": 8, \"M\": 2, \"BR_MUT\": 3, \"runs\": 2, \"ANA1\": 1.00, "
+          "\"ANA2\": 25, \"ANA3\": 0.999000, \"hit_low\": 0.3424, \"hit_high\": 1.0000},\n",
+          0),
+      0u)
+      << json;
+  EXPECT_TRUE(json.ends_with("\"hit_low\": 0.0000, \"hit_high\": 0.6576}\n]}\n")) << json;
+}
+
+TEST_F(KelmoAnalyzeTest, ScriptIsTheWindowsScreenPlotAndRunsInGnuplot) {
+  ASSERT_EQ(run({kSeries.c_str(), "--fix", "BR_B=8,BR_MUT=1", "--observe", "V_POP,M", "--script",
+                 "study"}),
+            0)
+      << err.str();
+  const std::string data = (fs::current_path() / "study.dat").string();
+  EXPECT_EQ(testing::fileBytes("study.dat"),
+            "10 2 0.500000\r\n10 5 0.000000\r\n20 2 1.000000\r\n20 5 1.000000\r\n");
+  const std::string script = testing::fileBytes("study.plt");
+  EXPECT_EQ(script.substr(0, 33), "set parametric\r\nset dgrid3d 10,10");
+  EXPECT_NE(script.find("set xlabel \"Veli\xe8ina populacije\"\r\n"), std::string::npos);
+  EXPECT_NE(script.find("set title \"BR_B = 08, BR_MUT = 01 (min=0.000000 za X=10,Y=5; "
+                        "max=1.000000 za X=20,Y=5)\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(script.find("splot '" + data +
+                        "' with lines \r\npause -1 \"Pritisnite OK za "
+                        "nastavak\"\r\n"),
+            std::string::npos);
+  const testing::GnuplotRun gnuplot = testing::runGnuplot(fs::current_path(), {"study.plt"});
+  EXPECT_EQ(gnuplot.exitCode, 0) << gnuplot.errors;
+}
+
+TEST_F(KelmoAnalyzeTest, PlotWritesThePictureOnlyWhenGnuplotSucceeds) {
+  ASSERT_EQ(run({kSeries.c_str(), "--fix", "BR_B=8,M=2", "--observe", "V_POP,BR_MUT", "--plot",
+                 "surface.png"}),
+            0)
+      << err.str();
+  EXPECT_EQ(testing::fileBytes("surface.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // Another pair of observed parameters, as SVG.
+  EXPECT_EQ(run({kSeries.c_str(), "--fix", "V_POP=10,BR_B=8", "--observe", "M,BR_MUT", "--plot",
+                 "curve.svg"}),
+            0)
+      << err.str();
+  EXPECT_NE(testing::fileBytes("curve.svg").find("<svg"), std::string::npos);
+
+  // Without gnuplot the earlier picture stays as it was.
+  const std::string before = testing::fileBytes("surface.png");
+  const std::string path = ::getenv("PATH");
+  ::setenv("PATH", dir.c_str(), 1);
+  const int code = run({kSeries.c_str(), "--fix", "BR_B=8,M=2", "--observe", "V_POP,BR_MUT",
+                        "--plot", "surface.png"});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.str().find("Ne mogu pokrenuti Gnuplot!"), std::string::npos);
+  EXPECT_EQ(testing::fileBytes("surface.png"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(KelmoAnalyzeTest, RefusedPlotWritesNothing) {
+  // Fixing both M and BR_MUT leaves one row per V_POP: V_POP 10 and 20 over one BR_B, so two
+  // points, which the default smoothing refuses.
+  EXPECT_EQ(run({kSeries.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,BR_B", "--script",
+                 "two", "--plot", "two.png"}),
+            2);
+  EXPECT_NE(err.str().find("kelmo-analyze: Nemoguće je prikazati izglađenu krivulju kroz samo "
+                           "dvije točke!\nAko ipak"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists("two.plt"));
+  EXPECT_FALSE(fs::exists("two.png"));
+}
+
+struct BadCase {
+  std::vector<const char*> args;
+  int code;
+  const char* message;
+};
+
+TEST_F(KelmoAnalyzeTest, BadArgumentsAndFilesGiveTheirExitCodeAndMessage) {
+  std::ofstream("broken.izl", std::ios::binary) << "#PAR V_POP=10, BR_B=8\r\n#ANA1 0.5\r\n";
+  std::ofstream("unfinished.izl", std::ios::binary)
+      << "#PAR V_POP=10, BR_B=8, M=2, BR_MUT=1, VRSTA=1/2\r\n   5: x\r\n";
+  const std::string s = kSeries;
+  const BadCase cases[] = {
+      {{}, 2, "the output file OUTPUT.izl is needed"},
+      {{s.c_str(), "other.izl"}, 2, "only one output file"},
+      {{s.c_str(), "--by", "fast"}, 2, "--by needs hits, speed or mean"},
+      {{s.c_str(), "--format", "xml"}, 2, "--format needs text, csv or json"},
+      {{s.c_str(), "--by"}, 2, "missing value after --by"},
+      {{s.c_str(), "--fix", "M=2,BR_MUT=1"}, 2, "--fix and --observe go together"},
+      {{s.c_str(), "--fix", "M=2", "--observe", "V_POP,BR_B"}, 2, "--fix needs two parameters"},
+      {{s.c_str(), "--fix", "M=x,BR_MUT=1", "--observe", "V_POP,BR_B"}, 2, "whole number after M="},
+      {{s.c_str(), "--fix", "P=2,BR_MUT=1", "--observe", "V_POP,BR_B"}, 2, "'P' is not one of"},
+      {{s.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,M"}, 2, "M is named twice"},
+      {{s.c_str(), "--plot", "a.png"}, 2, "give --fix and --observe"},
+      {{s.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,BR_B", "--plot", "a.jpg"},
+       2,
+       "writes .png, .svg or .eps"},
+      {{s.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,BR_B", "--script", "a\nb"},
+       2,
+       "line breaks"},
+      {{s.c_str(), "--verbose"}, 2, "unknown argument '--verbose'"},
+      {{"missing.izl"}, 1, "Ne mogu procitati podatke!\nMolim pokusajte ponovo."},
+      {{"broken.izl"}, 2, "Ne mogu procitati format #PAR taga!"},
+      {{"unfinished.izl"}, 2, "Izlazna datoteka ne sadrži odgovarajuće podatke!"},
+  };
+  for (const BadCase& c : cases) {
+    EXPECT_EQ(run(c.args), c.code) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "") << c.message;
+  }
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out.str().find("Usage: kelmo-analyze OUTPUT.izl"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmo

@@ -1,6 +1,7 @@
 #include "core/analysis/run_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -50,17 +51,24 @@ std::uint32_t parameterKey(const RunRecord& record) {
 
 void sortRuns(std::vector<RunRecord>& records, Evaluation evaluation) {
   // Sorting by (evaluation, parameter key) at once is the sort followed by the tie-break of every
-  // group of equal evaluations. The position as the last key makes the order stable, and the
-  // small entries keep a million records interactive.
+  // group of equal evaluations. A least-significant-digit radix sort of small entries is stable
+  // and keeps a million records well within a wait cursor's patience.
   std::vector<SortEntry> entries(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     entries[i].key = (static_cast<std::uint64_t>(evaluationKey(records[i], evaluation)) << 32) |
                      parameterKey(records[i]);
     entries[i].position = static_cast<std::uint32_t>(i);
   }
-  std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.position < b.position;
-  });
+  std::vector<SortEntry> buffer(entries.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (const SortEntry& e : entries) ++start[((e.key >> shift) & 0xFF) + 1];
+    // A digit that all entries share leaves the order as it is.
+    if (std::find(start.begin() + 1, start.end(), entries.size()) != start.end()) continue;
+    for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    for (const SortEntry& e : entries) buffer[start[(e.key >> shift) & 0xFF]++] = e;
+    entries.swap(buffer);
+  }
   std::vector<RunRecord> sorted;
   sorted.reserve(records.size());
   for (const SortEntry& entry : entries) sorted.push_back(records[entry.position]);

@@ -37,6 +37,8 @@ work=$(mktemp -d)
 cd "$work"
 /usr/bin/kelmo-run --help | grep -q -- '--seed' || fail "kelmo-run --help"
 [ "$(man -w kelmo-run)" = /usr/share/man/man1/kelmo-run.1.gz ] || fail "man -w kelmo-run"
+/usr/bin/kelmo-analyze --help | grep -q -- '--observe' || fail "kelmo-analyze --help"
+man -w kelmo-analyze >/dev/null || fail "man -w kelmo-analyze"
 man -w kelmo >/dev/null || fail "man -w kelmo"
 desktop-file-validate /usr/share/applications/hr.kelmo.Kelmo*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net /usr/share/metainfo/hr.kelmo.Kelmo.metainfo.xml >/dev/null ||
@@ -56,6 +58,7 @@ printf '#PAR V_POP=10, BR_B=8, M=5, BR_MUT=1, VRSTA=1/1\r\n' >probe.izl
 "$root"/build/src/cli/kelmo-run --quiet --seed 7 -u /usr/share/kelmo/examples/default.ul \
   -i built.izl
 cmp installed.izl built.izl || fail "installed kelmo-run differs from the build"
+/usr/bin/kelmo-analyze installed.izl | grep -q '^1\.' || fail "installed kelmo-analyze"
 
 cd "$root"
 rm -rf "$work"

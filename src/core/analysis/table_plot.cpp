@@ -79,6 +79,11 @@ void take(WorkingValues& w, const TableRow& row, Evaluation evaluation) {
   }
 }
 
+// (largest - smallest) / variations in integer division; wide enough for any two int32 values.
+long long ticStep(std::int32_t smallest, std::int32_t largest, std::int32_t variations) {
+  return (static_cast<long long>(largest) - smallest) / variations;
+}
+
 std::string_view constantParameterFormat(Parameter parameter) {
   switch (parameter) {
     case Parameter::V_POP:
@@ -183,13 +188,13 @@ std::string script3D(const TablePlotInput& in, const WorkingValues& w) {
   s += "set xtics ";
   appendInt(s, w.smallestX);
   s += ',';
-  appendInt(s, (w.largestX - w.smallestX) / w.xVariations);
+  appendInt(s, ticStep(w.smallestX, w.largestX, w.xVariations));
   s += ',';
   appendInt(s, w.largestX);
   s += "\nset ytics ";
   appendInt(s, w.smallestY);
   s += ',';
-  appendInt(s, (w.largestY - w.smallestY) / w.yVariations);
+  appendInt(s, ticStep(w.smallestY, w.largestY, w.yVariations));
   s += ',';
   appendInt(s, w.largestY);
   s += '\n';

@@ -209,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "20 1 0\n10 2 0\n40 1 0\n40 3 0\n",
                   "set title \"T (min=0 za X=40,Y=3; max=0 za X=40,Y=3)\"\nset zrange [0:77]\n"
-                  "set xtics 10,15,40\nset ytics 1,1,3\n"}),
+                  "set xtics 10,15,40\nset ytics 1,1,3\n"},
+        // Values from a hand-edited file at both ends of the int range: the step still comes out.
+        ShapeCase{"ExtremeValuesStep",
+                  {row(-2147483647 - 1, 1, 0.5f), row(2147483647, 2, 0.5f)},
+                  Evaluation::Hits,
+                  {-2147483647 - 1, 2147483647, 1, 2, 0, 1},
+                  true,
+                  "",
+                  true,
+                  "-2147483648 1 0.500000\n2147483647 2 0.500000\n",
+                  "set xtics -2147483648,4294967295,2147483647\nset ytics 1,1,2\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TablePlotTest, PathQuotesAreDoubledForGnuplot) {

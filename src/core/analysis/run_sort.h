@@ -19,7 +19,8 @@ std::uint32_t parameterKey(const RunRecord& record);
 // 2147483647; Mean: ANA3 descending), then every group of equal evaluations by the parameter
 // key, ascending. Records with equal evaluation and parameter key keep their previous relative
 // order (the sort is stable), so the result depends only on the order it starts from. A NaN
-// aggregate (a hand-edited file) ranks after every number.
+// aggregate (a hand-edited file) ranks after every number. The vector keeps its identity;
+// pointers to its elements are invalidated.
 void sortRuns(std::vector<RunRecord>& records, Evaluation evaluation);
 
 }  // namespace kelmo

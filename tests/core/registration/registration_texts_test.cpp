@@ -33,7 +33,7 @@ struct ListCase {
   const char* name;
   std::string before;
   std::string withDefault;
-  std::string after;  // empty: the text before
+  std::string after = {};  // empty: the text before
 };
 
 TEST(MimeappsList, SettingAndTakingAwayTheDefaultRestoresTheText) {

@@ -12,6 +12,7 @@ packages=(
   openmpi-bin libopenmpi-dev
   gnuplot-qt cups libcups2-dev
   python3
+  libfile-mimeinfo-perl
 )
 
 missing=()

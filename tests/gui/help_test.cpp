@@ -91,7 +91,7 @@ void HelpTest::menuBarOpensContentsAndAbout() {
 
   QCOMPARE(menuAction(s.w(), "16")->text(), QString("O programu"));
   QCOMPARE(menuAction(s.w(), "32")->text(), QString("&Opcije"));
-  QVERIFY(!menuAction(s.w(), "32")->isEnabled());
+  QVERIFY(menuAction(s.w(), "32")->isEnabled());
   QCOMPARE(menuAction(s.w(), "101")->text(), QString("O progr&amu..."));
   QString aboutTitle;
   onNextModal([&aboutTitle](QWidget* modal) {

@@ -121,7 +121,7 @@ void MainWindowTest::startsWithTheDefaultExperiment() {
 
   // Later commands exist but wait for their parts; the start button is live.
   QVERIFY(enabled(w, 1001));
-  QVERIFY(!enabled(w, 1038));
+  QVERIFY(enabled(w, 1038));
   QVERIFY(enabled(w, 1039));
   QVERIFY(!enabled(w, 1044));
   QVERIFY(!s.window->isRunning());

@@ -23,6 +23,7 @@
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/help/help_window.h"
 #include "gui/main_window/status_panes.h"
+#include "gui/options/options_sheet.h"
 #include "gui/results/results_gnuplot.h"
 
 namespace kelmo {
@@ -139,6 +140,19 @@ void CKmDlg::onAbout() {
 }
 
 void CKmDlg::onHelpContents() { openHelpTopic(HelpWindow::kContents); }
+
+void CKmDlg::onOptions() {
+  const Options current{m_workerPriority, m_gnuplotPath, m_configurationPath,
+                        m_useConfiguration != 0};
+  OptionsSheet sheet(m_dialogs, current, QCoreApplication::applicationFilePath(), this);
+  if (sheet.exec() != QDialog::Accepted) return;
+  const Options chosen = sheet.options();
+  m_workerPriority = chosen.workerPriority;
+  m_worker->setWorkerPriority(m_workerPriority);
+  m_gnuplotPath = chosen.gnuplotPath;
+  m_configurationPath = chosen.configurationPath;
+  m_useConfiguration = chosen.useConfiguration ? 1 : 0;
+}
 
 void CKmDlg::openHelpTopic(const QString& page) {
   if (!m_help) m_help = std::make_unique<HelpWindow>();

@@ -99,6 +99,7 @@ class CKmDlg : public QMainWindow {
   void onShowResults();       // 1039: the output file, one run of it or the latest result
   void onAbout();
   void onHelpContents();
+  void onOptions();  // 1038 and the menu item "&Opcije"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

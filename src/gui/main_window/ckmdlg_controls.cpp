@@ -139,7 +139,7 @@ void CKmDlg::createMenu() {
   // The two items a Windows program would add to its system menu.
   m_optionsAction = bar->addAction(QStringLiteral("&Opcije"));
   m_optionsAction->setObjectName(QStringLiteral("32"));
-  m_optionsAction->setEnabled(false);  // the options sheet is not part of this program yet
+  connect(m_optionsAction, &QAction::triggered, this, &CKmDlg::onOptions);
   QAction* aboutSystem = bar->addAction(QStringLiteral("O progr&amu..."));
   aboutSystem->setObjectName(QStringLiteral("101"));
   connect(aboutSystem, &QAction::triggered, this, &CKmDlg::onAbout);
@@ -182,7 +182,7 @@ QWidget* CKmDlg::createModeGroup() {
   registerControl(1051, m_modeSeries2);
   m_optionsButton = new QPushButton(QStringLiteral("&Opcije"), group);
   registerControl(1038, m_optionsButton);
-  m_optionsButton->setEnabled(false);  // the options sheet is not part of this program yet
+  connect(m_optionsButton, &QPushButton::clicked, this, &CKmDlg::onOptions);
 
   connect(m_modeSingle, &QRadioButton::clicked, this, [this] { onModeChosen(Mode::Single); });
   connect(m_modeSeries1, &QRadioButton::clicked, this, [this] { onModeChosen(Mode::Series1); });

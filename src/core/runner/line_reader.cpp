@@ -61,6 +61,7 @@ LineReader::Status LineReader::next(std::string_view& line) {
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       offset_ += consumed;
       lineEnded_ = true;
+      atLineStart_ = true;
       return Status::Line;
     }
     carrying = true;
@@ -79,7 +80,64 @@ LineReader::Status LineReader::next(std::string_view& line) {
   if (lastRaw == '\r' && rawLength <= kMaxKeptLine) line.remove_suffix(1);
   offset_ += consumed;
   lineEnded_ = ended;
+  atLineStart_ = ended;
   return Status::Line;
+}
+
+LineReader::Status LineReader::nextTagged(char tag, std::string_view& line, std::int64_t& skipped) {
+  skipped = 0;
+  if (begin_ == end_) {
+    if (!eof_ && !fill()) return Status::Error;
+    if (begin_ == end_) {
+      if (!atLineStart_) ++skipped;  // a last line without a line end
+      atLineStart_ = true;
+      return Status::End;
+    }
+  }
+  if (atLineStart_ && block_[begin_] == tag) return next(line);
+  // Skip to the first line in the block that begins with the tag, counting the line ends passed.
+  const char* const from = block_.get() + begin_;
+  const char* const to = block_.get() + end_;
+  const char* stop = to;
+  for (const char* p = from; p < to;) {
+    const char* hit =
+        static_cast<const char*>(std::memchr(p, tag, static_cast<std::size_t>(to - p)));
+    if (!hit) break;
+    if (hit > from && hit[-1] == '\n') {
+      stop = hit;
+      break;
+    }
+    p = hit + 1;
+  }
+  const auto length = static_cast<std::size_t>(stop - from);
+  skipped = static_cast<std::int64_t>(countLineEnds(from, length));
+  begin_ += length;
+  offset_ += static_cast<std::int64_t>(length);
+  if (length > 0) atLineStart_ = stop[-1] == '\n';
+  if (stop == to) return Status::Skipped;
+  return next(line);
+}
+
+std::size_t countLineEnds(const char* data, std::size_t size) {
+  // Sixteen bytes at a time: a comparison gives -1 in every lane that holds a line end, and the
+  // lanes are summed before any of them can overflow.
+  using Lanes = signed char __attribute__((vector_size(16)));
+  std::size_t count = 0;
+  std::size_t i = 0;
+  const Lanes newline = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                         '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+  while (size - i >= 16) {
+    Lanes sum = {};
+    const std::size_t rounds = std::min<std::size_t>((size - i) / 16, 127);
+    for (std::size_t r = 0; r < rounds; ++r, i += 16) {
+      Lanes bytes;
+      std::memcpy(&bytes, data + i, 16);
+      sum += (bytes == newline);  // -1 where equal
+    }
+    for (int lane = 0; lane < 16; ++lane) count += static_cast<std::size_t>(-sum[lane]);
+  }
+  for (; i < size; ++i) count += data[i] == '\n';
+  return count;
 }
 
 }  // namespace kelmo

@@ -18,7 +18,7 @@ class LineReader {
   static constexpr std::size_t kMaxKeptLine = 64 * 1024;
   static constexpr std::size_t kDefaultBlock = 1 << 20;
 
-  enum class Status { Line, End, Error };
+  enum class Status { Line, Skipped, End, Error };
 
   // `fd` is not owned. Reads at most `limit` bytes from the file's current position.
   LineReader(int fd, std::int64_t limit, std::size_t blockSize = kDefaultBlock);
@@ -26,6 +26,12 @@ class LineReader {
   // The next line without its line end; the view stays valid until the next call. Error when the
   // file cannot be read.
   Status next(std::string_view& line);
+
+  // Like next(), but lines that do not begin with `tag` are only counted, in bulk, into
+  // `skipped`: Line gives the next line that begins with it (the lines skipped before it are in
+  // `skipped`); Skipped says a block went by without one; End counts a last line without a line
+  // end among the skipped ones.
+  Status nextTagged(char tag, std::string_view& line, std::int64_t& skipped);
 
   // Bytes consumed so far: the offset just after the line returned last.
   std::int64_t offset() const { return offset_; }
@@ -45,6 +51,10 @@ class LineReader {
   std::string carried_;  // the start of a line that runs past the block
   std::int64_t offset_ = 0;
   bool lineEnded_ = true;
+  bool atLineStart_ = true;  // the next unread byte begins a line
 };
+
+// The number of "\n" bytes in [data, data + size).
+std::size_t countLineEnds(const char* data, std::size_t size);
 
 }  // namespace kelmo

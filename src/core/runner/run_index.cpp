@@ -115,16 +115,28 @@ bool RunIndex::read(const std::string& path, ReadProgress& progress, std::string
   ByteProgress percent(progress, size);
   LineReader reader(fd, size);
   std::vector<RunRecord> records;
+  // A run group takes more than 64 bytes, so this is room for every record; memory that is not
+  // used is never touched, and growing the array step by step cost more than the reading.
+  try {
+    records.reserve(static_cast<std::size_t>(size / 64));
+  } catch (const std::bad_alloc&) {
+    // Grow as the records come.
+  }
   bool anaSeen = false;
   std::string_view line;
   if (!percent.at(0)) return false;
+  // Only lines that begin with "#" need a look; the result lines between them are only counted.
   for (;;) {
-    const LineReader::Status status = reader.next(line);
+    std::int64_t skipped = 0;
+    const LineReader::Status status = reader.nextTagged('#', line, skipped);
     if (status == LineReader::Status::Error) {
       message = kCannotReadData;
       return false;
     }
+    if (!records.empty()) records.back().resultLines += static_cast<std::int32_t>(skipped);
     if (status == LineReader::Status::End) break;
+    if (!percent.at(reader.offset())) return false;
+    if (status == LineReader::Status::Skipped) continue;
     if (!reader.lineEnded()) {
       // Read below unless the file turns out to have changed: it may be half written.
       if (::fstat(fd, &info) != 0 || info.st_size != size || fileTime(info) != startTime) break;
@@ -155,7 +167,6 @@ bool RunIndex::read(const std::string& path, ReadProgress& progress, std::string
       }
       if (current) ++current->resultLines;
     }
-    if (!percent.at(reader.offset())) return false;
   }
 
   // Without any aggregate the file holds no finished combination.

@@ -58,5 +58,39 @@ TEST(LineReader, StopsAtTheLimitAndKeepsOnlyAPrefixOfHugeLines) {
   EXPECT_EQ(read.lines[1], "next");
 }
 
+// Only lines that begin with the tag come back; the others are counted, wherever blocks end.
+TEST(LineReader, TaggedLinesComeBackAndTheOthersAreCounted) {
+  const std::string text = "a\n#1\r\nb\nc#\n\n#2 x\nd\n#3\ne";
+  for (std::size_t block : {1u, 2u, 3u, 5u, 64u}) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    LineReader reader(fileno(file), static_cast<long long>(text.size()), block);
+    std::vector<std::string> tagged;
+    std::vector<long long> counts{0};
+    std::string_view line;
+    for (;;) {
+      std::int64_t skipped = 0;
+      const LineReader::Status status = reader.nextTagged('#', line, skipped);
+      counts.back() += skipped;
+      if (status == LineReader::Status::End) break;
+      if (status != LineReader::Status::Line) continue;
+      tagged.emplace_back(line);
+      counts.push_back(0);
+      EXPECT_EQ(reader.offset(),
+                static_cast<long long>(text.find(tagged.back()) + tagged.back().size() +
+                                       (tagged.size() == 1 ? 2 : 1)))
+          << block;
+    }
+    std::fclose(file);
+    EXPECT_EQ(tagged, (std::vector<std::string>{"#1", "#2 x", "#3"})) << block;
+    EXPECT_EQ(counts, (std::vector<long long>{1, 3, 1, 1})) << block;  // "e" has no line end
+  }
+  EXPECT_EQ(countLineEnds("\n\nx\n", 4), 3u);
+  const std::string many(100000, '\n');
+  EXPECT_EQ(countLineEnds(many.data(), many.size()), many.size());
+}
+
 }  // namespace
 }  // namespace kelmo

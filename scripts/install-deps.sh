@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   openmpi-bin libopenmpi-dev
   gnuplot-qt cups libcups2-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -11,7 +11,9 @@ namespace kelmo {
 LineReader::LineReader(int fd, std::int64_t limit, std::size_t blockSize)
     : fd_(fd),
       remaining_(std::max<std::int64_t>(limit, 0)),
-      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      // A small file needs no more than its size.
+      blockSize_(static_cast<std::size_t>(std::clamp<std::int64_t>(
+          remaining_, 1, static_cast<std::int64_t>(std::max<std::size_t>(blockSize, 1))))),
       block_(new char[blockSize_]) {}
 
 bool LineReader::fill() {

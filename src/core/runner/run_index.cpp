@@ -1,9 +1,11 @@
 #include "core/runner/run_index.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <new>
 #include <string_view>
 
@@ -26,6 +28,15 @@ class FdCloser {
  private:
   int fd_;
 };
+
+// The records of a large file fill megabytes of fresh memory; in pages of 2 MB that costs a
+// fraction of the page faults. Only a hint: nothing changes where the system does not take it.
+void adviseHugePages(void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool startsWith(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
@@ -119,6 +130,7 @@ bool RunIndex::read(const std::string& path, ReadProgress& progress, std::string
   // used is never touched, and growing the array step by step cost more than the reading.
   try {
     records.reserve(static_cast<std::size_t>(size / 64));
+    adviseHugePages(records.data(), records.capacity() * sizeof(RunRecord));
   } catch (const std::bad_alloc&) {
     // Grow as the records come.
   }

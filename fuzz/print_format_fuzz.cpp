@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxLine = 1 << 20;  // longer lines are cut off here
+constexpr std::size_t kMaxLine = 1 << 16;  // longer lines are cut off here
 
 struct Pieces : kelmo::ResultSink {
   std::string line;

@@ -1,5 +1,6 @@
 #include "core/runner/line_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,6 +57,18 @@ TEST(LineReader, StopsAtTheLimitAndKeepsOnlyAPrefixOfHugeLines) {
   EXPECT_EQ(read.lines[0], std::string(LineReader::kMaxKeptLine, 'x'));
   EXPECT_EQ(read.offsets[0], static_cast<long long>(huge.size() + 2));
   EXPECT_EQ(read.lines[1], "next");
+}
+
+// A read that fails is an error, never the end of the file (a directory cannot be read).
+TEST(LineReader, AReadErrorIsNotTheEnd) {
+  const int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  LineReader reader(fd, 100, 16);
+  std::string_view line;
+  std::int64_t skipped = 0;
+  EXPECT_EQ(reader.next(line), LineReader::Status::Error);
+  EXPECT_EQ(reader.nextTagged('#', line, skipped), LineReader::Status::Error);
+  ::close(fd);
 }
 
 // Only lines that begin with the tag come back; the others are counted, wherever blocks end.

@@ -66,6 +66,12 @@ class ByteProgress {
   std::int64_t next_ = 0;
 };
 
+// A run of more than 2^31 lines (a file of many gigabytes) keeps the largest count there is.
+void addResultLines(RunRecord& record, std::int64_t lines) {
+  const std::int64_t total = record.resultLines + lines;
+  record.resultLines = static_cast<std::int32_t>(total < INT32_MAX ? total : INT32_MAX);
+}
+
 // What one "#ANA" line says. False with the message when it cannot be used.
 bool applyAnaLine(std::string_view line, RunRecord* record, std::string& message) {
   const std::string_view rest = line.substr(kAnaTag.size());
@@ -145,7 +151,7 @@ bool RunIndex::read(const std::string& path, ReadProgress& progress, std::string
       message = kCannotReadData;
       return false;
     }
-    if (!records.empty()) records.back().resultLines += static_cast<std::int32_t>(skipped);
+    if (!records.empty()) addResultLines(records.back(), skipped);
     if (status == LineReader::Status::End) break;
     if (!percent.at(reader.offset())) return false;
     if (status == LineReader::Status::Skipped) continue;
@@ -177,7 +183,7 @@ bool RunIndex::read(const std::string& path, ReadProgress& progress, std::string
         if (!applyAnaLine(line, current, message)) return false;
         anaSeen = anaSeen || current != nullptr;
       }
-      if (current) ++current->resultLines;
+      if (current) addResultLines(*current, 1);
     }
   }
 

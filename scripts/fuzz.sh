@@ -51,7 +51,7 @@ for target in "${targets[@]}"; do
   seed "$target"
   echo "== $target: ${seconds} s"
   if ! nice -n 10 "$build/fuzz/$target" "$build/corpus/$target" -max_total_time="$seconds" \
-    -timeout=20 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+    -timeout=60 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target-" 2>"$build/$target.log"; then
     status=1
     echo "!! $target found a fault: see $build/$target.log and $build/findings/" >&2

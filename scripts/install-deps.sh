@@ -13,6 +13,7 @@ packages=(
   gnuplot-qt cups libcups2-dev
   python3
   libfile-mimeinfo-perl
+  clang libclang-rt-dev
 )
 
 missing=()

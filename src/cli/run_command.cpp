@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,7 +84,8 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
     return kExitRefused;
   }
   if (options->sweep.mergeOutput) return runMerge(*options, streams);
-  if (std::filesystem::path(options->outputFile).filename() == kTmpDataFileName) {
+  // By name, or under another name (a link): writing it would destroy the results.
+  if (isLatestLineFile(options->outputFile)) {
     report(streams.err, std::string(kTmpDataFileName) +
                             " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
     return kExitRefused;

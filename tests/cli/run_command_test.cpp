@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/experiment/parameter_file.h"
+#include "support/file_size_limit.h"
 #include "support/file_text.h"
 
 namespace kelmo {
@@ -74,6 +77,9 @@ TEST_F(KelmoRunTest, AppendAddsToTheFileAndBestOnlyWritesOnlyRunEnds) {
 
 TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
   std::ofstream("keep.izl", std::ios::binary) << "old";
+  std::ofstream("~tmpdata.tmp", std::ios::binary) << "latest";
+  fs::create_symlink("~tmpdata.tmp", "latest.izl");
+  ASSERT_EQ(::mkfifo("fifo.izl", 0600), 0);
   writeExperiment("badformat.ul", testing::fileBytes("default.ul") + "# SV V\r\n");
   writeExperiment("shortbounds.ul", "# DIM 3\r\n# G -1 1\r\n# G -1 1\r\n");
   struct Case {
@@ -90,12 +96,33 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
       {{"-u", "missing.ul", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku missing.ul !"},
       {{"-u", "default.ul", "-i", "~tmpdata.tmp"}, 2, "~tmpdata.tmp"},
       {{"-u", "default.ul", "-i", "no/such/dir/x.izl"}, 1, "Ne mogu otvoriti izlaznu datoteku!"},
+      // The latest-line file under another name; a FIFO, which must not hold the program.
+      {{"-u", "default.ul", "-i", "latest.izl"}, 2, "~tmpdata.tmp"},
+      {{"-u", "default.ul", "-i", "fifo.izl"}, 1, "Ne mogu otvoriti izlaznu datoteku!"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), c.code) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(testing::fileBytes("keep.izl"), "old");
+    EXPECT_EQ(testing::fileBytes("~tmpdata.tmp"), "latest");
   }
+}
+
+// A full disk: exit 1 at the first write that fails, not after hours of runs.
+TEST_F(KelmoRunTest, AFailedWriteEndsTheRunWithStatusOne) {
+  Experiment series;
+  series.p1 = {10, 300, 10};
+  series.p2 = {1, 31, 1};
+  series.J = 30;
+  writeExperiment("long.ul", parameterFileBytes(series));
+  int code = 0;
+  {
+    testing::FileSizeLimit full(4096);
+    code = run({"--seed", "1", "-u", "long.ul", "-i", "out.izl"});
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.str().find("Ne mogu pisati u izlaznu datoteku!"), std::string::npos) << err.str();
+  EXPECT_LE(fs::file_size("out.izl"), 4096u);
 }
 
 TEST_F(KelmoRunTest, HelpDocumentsEveryOption) {

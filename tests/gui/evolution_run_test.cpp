@@ -2,6 +2,7 @@
 // window's state while running and after, stopping, the question about an existing output file,
 // refusals, a tournament run's P3 values, and loading or closing while a run is in progress.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 
+#include "../support/file_size_limit.h"
 #include "cli/run_command.h"
 #include "core/engine/print_format.h"
 #include "core/experiment/parameter_file.h"
@@ -365,6 +367,10 @@ void EvolutionRunTest::refusedStartsTouchNothing_data() {
   QTest::newRow("read-only file") << "readonly" << kCannotWrite << warning;
   QTest::newRow("file cannot be tested") << "untestable" << kCannotOpen << warning;
   QTest::newRow("file cannot be opened") << "directory" << kCannotOpen << warning;
+  QTest::newRow("link to the temporary result file")
+      << "link"
+      << "~tmpdata.tmp ne moze biti izlazna datoteka!!!\r\nMolim izaberite ponovo." << none;
+  QTest::newRow("FIFO") << "fifo" << kCannotOpen << warning;
 }
 
 void EvolutionRunTest::refusedStartsTouchNothing() {
@@ -384,6 +390,14 @@ void EvolutionRunTest::refusedStartsTouchNothing() {
   }
   if (case_ == "untestable") out = path("out.izl/inside.izl");  // a file is no folder
   if (case_ == "directory") out = m_dir->path();
+  if (case_ == "link") {
+    out = path("link.izl");
+    QVERIFY(QFile::link(path("~tmpdata.tmp"), out));
+  }
+  if (case_ == "fifo") {
+    out = path("fifo.izl");
+    QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);  // opening must not wait
+  }
   Session s(out.isEmpty() ? QStringList() : QStringList{"-i", out});
   if (case_ == "format") typeAndLeave(s.w(), 1026, " V V.");
   s.dialogs.answers.push_back(kAnswerFirst);  // for the directory, which exists and is writable
@@ -395,7 +409,7 @@ void EvolutionRunTest::refusedStartsTouchNothing() {
 
   QCOMPARE(s.dialogs.messageTexts(), QStringList{message});
   QCOMPARE(static_cast<int>(s.dialogs.messages[0].icon), icon);
-  QCOMPARE(s.dialogs.questions.size(), std::size_t{case_ == "directory" ? 1u : 0u});
+  QVERIFY(s.dialogs.questions.empty());
   QCOMPARE(slurp(path("out.izl")), QByteArray("OLD\r\n"));
   QCOMPARE(slurp(path("~tmpdata.tmp")), QByteArray("LATEST\r\n"));
   QCOMPARE(text(s.w(), 1001), kStart);
@@ -524,13 +538,21 @@ void EvolutionRunTest::closeDuringARun() {
 }
 
 // Output that does not reach the disk is reported once the run has ended.
+// A full disk ends the run at the first write that fails, not after hours of runs.
 void EvolutionRunTest::failedWriteIsReported() {
-  if (!QFile::exists("/dev/full")) QSKIP("needs /dev/full");
-  Session s({"-i", "/dev/full"});
-  s.dialogs.answers.push_back(kAnswerFirst);
-  control<QPushButton>(s.w(), 1001)->click();
+  Experiment series;  // hours of runs, were the failure not seen
+  series.p1 = {10, 300, 10};
+  series.p2 = {1, 31, 1};
+  series.J = 30;
+  Session s({"-u", writeExperiment("e.ul", series), "-i", path("out.izl")});
+  {
+    kelmo::testing::FileSizeLimit full(4096);
+    control<QPushButton>(s.w(), 1001)->click();
+  }
   QCOMPARE(s.dialogs.messageTexts(), QStringList{kCannotWrite});
+  QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
   verifyIdleState(s);
+  QVERIFY(QFileInfo(path("out.izl")).size() <= 4096);
 }
 
 QTEST_MAIN(EvolutionRunTest)

@@ -75,11 +75,10 @@ bool Engine::finishIteration() {
 }
 
 void Engine::printLine(const CJedinka& individual) {
-  line_.clear();
+  if (!sink_) return;
   const PrintContext context{settings.DIM, settings.run.BR_B, state.currentIteration,
                              settings.projectName};
-  appendResultLine(line_, settings.printFormat, individual, context);
-  if (sink_) sink_->resultLine(line_);
+  writeResultLine(*sink_, line_, settings.printFormat, individual, context);
 }
 
 }  // namespace kelmo

@@ -20,12 +20,33 @@ void appendBinary(std::string& out, std::uint32_t gene, int bits) {
   for (int i = 0; i < bits; ++i) out += ((gene >> (bits - 1 - i)) & 1u) ? '1' : '0';
 }
 
+// Where the interpreter writes: a buffer that goes to the sink whenever it holds a piece (or
+// straight into a string when there is no sink).
+class LineOut {
+ public:
+  LineOut(std::string& buffer, ResultSink* sink) : buffer_(buffer), sink_(sink) {}
+  std::string& text() { return buffer_; }
+  // Hands a full piece (or, with `all`, whatever is left) to the sink. False once it refused one.
+  bool pass(bool all = false) {
+    if (!sink_ || !ok_ || buffer_.empty() || (!all && buffer_.size() < kLinePieceSize)) return ok_;
+    ok_ = sink_->linePiece(buffer_);
+    buffer_.clear();
+    return ok_;
+  }
+
+ private:
+  std::string& buffer_;
+  ResultSink* sink_;
+  bool ok_ = true;
+};
+
 // Walks the format once. With `out` null nothing is written: the walk only looks for a V beyond
 // the last variable, and a repeated group body that no longer moves the variable counter (or has
 // already run past the last variable once) is not walked again, so huge counts cost nothing.
 // Returns false when a V beyond the last variable is reached.
 bool interpret(std::string_view format, const CJedinka* individual, const PrintContext& context,
-               std::string* out) {
+               LineOut* line) {
+  std::string* out = line ? &line->text() : nullptr;
   const int dim = context.DIM;
   int brV = 0;
   int count = 1;
@@ -36,6 +57,7 @@ bool interpret(std::string_view format, const CJedinka* individual, const PrintC
 
   std::size_t pos = 0;
   while (pos < format.size()) {
+    if (line && !line->pass()) return true;  // the destination failed: the line ends here
     const char c = format[pos++];
     if (c == '.') break;
     switch (c) {
@@ -107,9 +129,22 @@ bool interpret(std::string_view format, const CJedinka* individual, const PrintC
 
 }  // namespace
 
+bool writeResultLine(ResultSink& sink, std::string& buffer, std::string_view format,
+                     const CJedinka& individual, const PrintContext& context) {
+  buffer.clear();
+  LineOut line(buffer, &sink);
+  sink.beginLine();
+  const bool complete = interpret(format, &individual, context, &line);
+  buffer += '\n';
+  line.pass(true);
+  sink.endLine();
+  return complete;
+}
+
 void appendResultLine(std::string& out, std::string_view format, const CJedinka& individual,
                       const PrintContext& context) {
-  interpret(format, &individual, context, &out);
+  LineOut line(out, nullptr);
+  interpret(format, &individual, context, &line);
   out += '\n';
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/engine/jedinka.h"
+#include "core/engine/run_hooks.h"
 
 namespace kelmo {
 
@@ -19,11 +20,19 @@ struct PrintContext {
   std::string_view projectName;
 };
 
-// Appends one result line (ending with "\n"; inner line ends are "\n" too) for the individual.
-// A V beyond the last variable ends the line there; `checkPrintFormat` rejects such formats
-// before a run starts.
+// Writes one result line (ending with "\n"; inner line ends are "\n" too) for the individual to
+// the sink, in pieces of about kLinePieceSize bytes, so memory stays flat however often a group
+// repeats. `buffer` holds a piece (reused between lines). A V beyond the last variable ends the
+// line there and gives false; `checkPrintFormat` rejects such formats before a run starts. When
+// the sink refuses a piece the rest of the line is not written.
+bool writeResultLine(ResultSink& sink, std::string& buffer, std::string_view format,
+                     const CJedinka& individual, const PrintContext& context);
+
+// The same line appended to a string (for lines known to be short).
 void appendResultLine(std::string& out, std::string_view format, const CJedinka& individual,
                       const PrintContext& context);
+
+inline constexpr std::size_t kLinePieceSize = 4096;
 
 // True when interpreting the format with `dim` variables never reaches a V beyond the last one.
 bool checkPrintFormat(std::string_view format, int dim);

@@ -5,7 +5,7 @@
 namespace kelmo {
 namespace {
 
-class LineCollector : public ResultSink {
+class LineCollector : public WholeLineSink {
  public:
   explicit LineCollector(std::vector<std::string>& lines) : lines_(lines) {}
   void resultLine(std::string_view line) override { lines_.emplace_back(line); }

@@ -2,7 +2,8 @@
 
 // The output file of a run: "#PAR" lines, result lines and "#ANA" lines, written as Windows-1250
 // text with CR LF line ends. Result lines also go to "~tmpdata.tmp", which always holds exactly
-// the latest one.
+// the latest one. The first write that fails stops all further writing, and the run controller
+// ends the run there.
 
 #include <cstdio>
 #include <string>
@@ -15,8 +16,14 @@ namespace kelmo {
 
 enum class OutputFileState { Missing, Writable, ReadOnly, Unknown };
 
-// Whether the file at `path` exists and may be written.
+// Whether the file at `path` exists and may be written. Anything but a regular file (a directory,
+// a FIFO, a device) is Unknown: it cannot be an output file.
 OutputFileState probeOutputFile(const std::string& path);
+
+// True when `path` names the file of the latest result line: by its name, or because it is the
+// same file as `latestLinePath` (a link to it, or the other way round).
+bool isLatestLineFile(const std::string& path,
+                      const std::string& latestLinePath = kTmpDataFileName);
 
 class OutputFile : public ResultSink {
  public:
@@ -27,7 +34,10 @@ class OutputFile : public ResultSink {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() override;
 
-  // Opens (creating) the file, with up to ten attempts. False when it cannot be opened.
+  // Opens (creating) the file, with up to ten attempts; opening never waits. False when it cannot
+  // be opened, is not a regular file or is the file of the latest result line. Appending to a file
+  // whose last line was cut off (a killed run, a full disk) ends that line first, so the next
+  // "#PAR" starts a line of its own.
   bool open(const std::string& path, OpenMode mode);
   // Flushes and closes; false when anything written since open() failed to reach the file.
   bool close();
@@ -39,15 +49,20 @@ class OutputFile : public ResultSink {
 
   void writePar(const RunValues& values, int run, int runs);
   void writeAggregates(const Aggregates& aggregates);
-  void resultLine(std::string_view line) override;
+  void beginLine() override;
+  bool linePiece(std::string_view piece) override;
+  void endLine() override;
   // Pushes everything written so far to the operating system (after every run group).
   void flush();
+  // A write or flush has failed (a full disk, say); nothing more is written.
   bool failed() const { return failed_; }
 
  private:
-  void write(std::string_view text);
+  bool write(std::string_view text);
+  void closeLatest();
 
   std::FILE* file_ = nullptr;
+  int latestFd_ = -1;  // "~tmpdata.tmp" while a result line is written
   std::string latestLinePath_ = kTmpDataFileName;
   std::string crlf_;  // reused conversion buffer
   bool failed_ = false;

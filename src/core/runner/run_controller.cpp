@@ -16,8 +16,26 @@ RunController::RunController(Engine& engine, Experiment& experiment, OutputFile&
       observer_(observer),
       projectName_(std::move(projectName)) {}
 
+// The caller's hook, and a stop as soon as the output file cannot be written any more.
+class RunController::StopOnWriteFailure : public IterationHook {
+ public:
+  StopOnWriteFailure(IterationHook& hook, const OutputFile& output)
+      : hook_(hook), output_(output) {}
+  bool stopRequested() override { return output_.failed() || hook_.stopRequested(); }
+  void iterationDone(int runPercent, int totalPercent) override {
+    hook_.iterationDone(runPercent, totalPercent);
+  }
+
+ private:
+  IterationHook& hook_;
+  const OutputFile& output_;
+};
+
+bool RunController::stopping() const { return output_.failed() || hook_.stopRequested(); }
+
 void RunController::runExperiment() {
-  engine_.setIterationHook(&hook_);
+  StopOnWriteFailure hook(hook_, output_);
+  engine_.setIterationHook(&hook);
   engine_.setResultSink(&output_);
   engine_.settings = EngineSettings::fromExperiment(experiment_, projectName_);
 
@@ -40,15 +58,16 @@ void RunController::runExperiment() {
     explicit Runner(RunController& c) : controller(c) {}
     bool enterLevel(int pane, int value) override {
       controller.observer_.sweepValue(pane, value);
-      return !controller.hook_.stopRequested();
+      return !controller.stopping();
     }
     bool combination(const RunValues& values) override {
       controller.observer_.sweepValue(3, values.BR_MUT);
       controller.runCombination(values);
-      return !controller.hook_.stopRequested();
+      return !controller.stopping();
     }
   } runner(*this);
   enumerateCombinations(experiment_, runner);
+  engine_.setIterationHook(&hook_);
 
   // 4. Put the P3 values back, unless the record holds another experiment by now.
   if (tournament && restoreP3_) {
@@ -64,12 +83,14 @@ void RunController::runCombination(const RunValues& values) {
   int hitRuns = 0;
   double finalBestSum = 0.0;
   // The runs of a combination do not test the stop request: after a stop each remaining run
-  // performs one iteration, so the aggregate lines are always written.
+  // performs one iteration, so the aggregate lines are always written. A file that cannot be
+  // written any more ends everything at once.
   for (int j = 1; j <= experiment_.J; ++j) {
     engine_.state.hitIteration = -1;
     engine_.state.hitFlag = 0;
     engine_.settings.run = values;
     output_.writePar(values, j, experiment_.J);
+    if (output_.failed()) return;
     observer_.runStarting(j);
     // Values that slipped outside the engine's limits through an edit during the run would
     // hang it: such a run is written with its #PAR line only.
@@ -89,6 +110,7 @@ void RunController::runCombination(const RunValues& values) {
     }
     finalBestSum += engine_.state.finalBest;
     output_.flush();
+    if (output_.failed()) return;
   }
   const int runs = experiment_.J > 0 ? experiment_.J : 1;
   Aggregates aggregates;

@@ -33,6 +33,7 @@ class RunController {
                 RunObserver& observer, std::string projectName);
 
   // The whole run. Tournament selection zeroes the P3 values for the run and puts them back.
+  // The first write to the output file that fails ends the run after the iteration at hand.
   void runExperiment();
 
   // J runs of one combination and its aggregate lines.
@@ -50,6 +51,9 @@ class RunController {
   long long evaluationsDone() const { return evaluationsDone_; }
 
  private:
+  class StopOnWriteFailure;
+  bool stopping() const;  // a stop request, or an output file that can no longer be written
+
   Engine& engine_;
   Experiment& experiment_;
   OutputFile& output_;

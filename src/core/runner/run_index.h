@@ -2,7 +2,8 @@
 
 // The run index of an output file: one record per "#PAR" line with the run's parameters, the
 // aggregates of its combination (on the combination's last run only) and where its result lines
-// are. It is rebuilt only when the file's modification time has changed.
+// are. It is rebuilt only when the file's modification time has changed, in one pass over the
+// file as large as it was when reading began.
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,7 @@ struct RunRecord {
 class ReadProgress {
  public:
   virtual ~ReadProgress() = default;
-  virtual void counting(bool /*busy*/) {}          // the first pass (a wait cursor)
+  virtual void counting(bool /*busy*/) {}          // unused: the reader makes one pass
   virtual void start(int /*min*/, int /*max*/) {}  // the window appears
   virtual void setPosition(int /*position*/) {}
   virtual bool cancelRequested() { return false; }  // "Prekini" pressed
@@ -37,8 +38,10 @@ class ReadProgress {
 
 class RunIndex {
  public:
-  // Brings the index up to date for the file at `path`. On failure `message` holds the text to
-  // show (empty when the user cancelled) and the index must not be used.
+  // Brings the index up to date for the file at `path` (a regular file; anything else cannot be
+  // read). On failure `message` holds the text to show (empty when the user cancelled) and the
+  // index must not be used. A file that changed while it was read gives the index of what was
+  // read, and the next call reads it again.
   bool read(const std::string& path, ReadProgress& progress, std::string& message);
 
   // Forget the kept modification time: the next read reads the file again.

@@ -22,7 +22,6 @@ const QString kParameterFilter =
     QStringLiteral("Ulazne datoteke (*.ul)|*.ul|Sve datoteke (*.*)|*.*||");
 const QString kOutputFilter =
     QStringLiteral("Izlazne datoteke (*.izl)|*.izl|Sve datoteke (*.*)|*.*||");
-const QString kTemporaryResultFile = QStringLiteral("~tmpdata.tmp");
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -153,7 +152,7 @@ void CKmDlg::onChooseOutputFile() {
   const QString path = m_dialogs.openFile(this, request);
   if (path.isEmpty()) return;
   rememberDialogDirectory(path);
-  if (QFileInfo(path).fileName() == kTemporaryResultFile) {
+  if (isLatestLineFile(QFile::encodeName(path).toStdString())) {
     m_dialogs.message(
         this, QStringLiteral("~tmpdata.tmp ne moze biti izlazna datoteka!!!\r\nMolim izaberite "
                              "ponovo."));

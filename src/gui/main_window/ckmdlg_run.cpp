@@ -73,7 +73,7 @@ void CKmDlg::onStartEvolution() {
     m_dialogs.message(this, QStringLiteral("Nije specificirana izlazna datoteka!"));
     return;
   }
-  if (QFileInfo(path).fileName() == QLatin1String(kTmpDataFileName)) {
+  if (isLatestLineFile(QFile::encodeName(path).toStdString())) {
     m_dialogs.message(
         this, QStringLiteral("~tmpdata.tmp ne moze biti izlazna datoteka!!!\r\nMolim izaberite "
                              "ponovo."));

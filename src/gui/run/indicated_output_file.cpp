@@ -4,8 +4,8 @@
 
 namespace kelmo {
 
-void IndicatedOutputFile::resultLine(std::string_view line) {
-  OutputFile::resultLine(line);
+void IndicatedOutputFile::endLine() {
+  OutputFile::endLine();
   m_indicator->setText(QStringLiteral("NOVI"));  // no repaint when it already says so
 }
 

@@ -14,7 +14,7 @@ class IndicatedOutputFile : public OutputFile {
   // The indicator is not owned and must outlive the file.
   explicit IndicatedOutputFile(QLabel* indicator) : m_indicator(indicator) {}
 
-  void resultLine(std::string_view line) override;
+  void endLine() override;
 
  private:
   QLabel* m_indicator;

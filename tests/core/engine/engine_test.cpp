@@ -9,7 +9,7 @@
 namespace kelmo {
 namespace {
 
-struct Lines : ResultSink {
+struct Lines : WholeLineSink {
   std::vector<std::string> lines;
   void resultLine(std::string_view line) override { lines.emplace_back(line); }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kelmo {
 namespace {
 
@@ -69,6 +71,36 @@ TEST(PrintFormat, AVariableBeyondTheLastEndsTheLineAndFailsTheCheck) {
   EXPECT_TRUE(checkPrintFormat(" R: B x=V, f(x)=F.", 1));
   EXPECT_TRUE(checkPrintFormat("WWWWV", 40));
   EXPECT_FALSE(checkPrintFormat("WV", 1));
+}
+
+TEST(PrintFormat, HugeGroupsGoOutInSmallPiecesAndEndWhenTheDestinationFails) {
+  struct Pieces : ResultSink {
+    std::size_t bytes = 0, largest = 0, pieces = 0, lines = 0;
+    bool refuse = false;
+    bool linePiece(std::string_view piece) override {
+      bytes += piece.size();
+      largest = std::max(largest, piece.size());
+      ++pieces;
+      return !refuse;
+    }
+    void endLine() override { ++lines; }
+  };
+  CJedinka individual;
+  individual.genes[0] = 5;
+  const PrintContext context{1, 31, 0, {}};
+  std::string buffer;
+  Pieces sink;
+  EXPECT_TRUE(writeResultLine(sink, buffer, "$1000000[B]", individual, context));
+  EXPECT_EQ(sink.bytes, 1000000u * 31 + 999999 + 1);
+  EXPECT_LE(sink.largest, kLinePieceSize + 64);
+  EXPECT_EQ(sink.lines, 1u);
+
+  // A full disk: the first refused piece ends a line that would otherwise never end.
+  Pieces full;
+  full.refuse = true;
+  EXPECT_TRUE(writeResultLine(full, buffer, "$2147483647[B]", individual, context));
+  EXPECT_EQ(full.pieces, 1u);
+  EXPECT_EQ(full.lines, 1u);
 }
 
 TEST(PrintFormat, CheckOfHugeRepeatCountsIsImmediate) {

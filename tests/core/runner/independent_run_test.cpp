@@ -60,7 +60,7 @@ TEST(IndependentRun, EveryRunStartsLikeAFreshEngineWhateverRanBefore) {
     fresh->settings.run = plan.combinations[plan.combinationOf(task)];
     fresh->state.hitIteration = -1;
     const RunResult first = runIndependent(*fresh, plan, task);
-    struct Lines : ResultSink {
+    struct Lines : WholeLineSink {
       std::vector<std::string> lines;
       void resultLine(std::string_view line) override { lines.emplace_back(line); }
     } sink;

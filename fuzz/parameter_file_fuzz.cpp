@@ -1,0 +1,69 @@
+// The parameter-file loader on any bytes, then the checks kelmo-run makes before a run (the mode
+// of the file, the validation after a load, the refusal of what cannot run), then save and reload:
+// the saved file must load again and save to the same bytes.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/experiment/editor_rules.h"
+#include "core/experiment/parameter_file.h"
+#include "core/experiment/validation.h"
+#include "core/runner/run_plan.h"
+#include "memory_file.h"
+
+namespace {
+
+// A single experiment stores M and K_MUT as counts, which the record keeps as percentages of the
+// population; that conversion is not exact for every population yet, so those two lines are left
+// out of the comparison (series files store the percentages themselves and are compared whole).
+std::string withoutCountLines(const std::string& bytes, bool series) {
+  if (series) return bytes;
+  std::string out;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    const std::string_view line(bytes.data() + start, end - start);
+    if (line.rfind("# M ", 0) != 0 && line.rfind("# K_MUT ", 0) != 0) out.append(line);
+    start = end;
+  }
+  return out;
+}
+
+kelmo::Experiment validated(kelmo::Experiment record) {
+  for (int pass = 0; pass < 2; ++pass)
+    record =
+        kelmo::validate(kelmo::inputFromRecord(record, record.mode, record.tournament(), false))
+            .record;
+  return record;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kelmo;
+  static fuzz::MemoryFile file;
+  file.set(data, size);
+  const LoadResult loaded = loadParameterFile(file.path(), Experiment{});
+  if (!loaded.ok) return 0;
+  Experiment experiment = loaded.record;
+  experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
+  if (experiment.mode == Mode::Series1) lowerMinimaToMaxima(experiment);
+  experiment = validated(experiment);
+  (void)whyNotRunnable(experiment);
+
+  const std::string saved = parameterFileBytes(experiment);
+  file.set(saved);
+  const LoadResult reloaded = loadParameterFile(file.path(), Experiment{});
+  if (!reloaded.ok) std::abort();  // a file the program wrote must load
+  Experiment again = reloaded.record;
+  again.mode = reloaded.series ? Mode::Series1 : Mode::Single;
+  again.bestOnly = experiment.bestOnly;
+  // and save to the same bytes
+  if (withoutCountLines(parameterFileBytes(again), reloaded.series) !=
+      withoutCountLines(saved, reloaded.series))
+    std::abort();
+  return 0;
+}

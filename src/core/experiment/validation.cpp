@@ -363,8 +363,8 @@ bool Validation::checkRules() {
   // 24 - Print format.
   // The format is a text: a NUL character ends it, as it ends the line it is written into.
   const std::string_view text = input_.printFormatText;
-  r.printFormat = firstCharacters(std::string(text.substr(0, text.find('\0'))),
-                                  kMaxPrintFormatLength);
+  r.printFormat =
+      firstCharacters(std::string(text.substr(0, text.find('\0'))), kMaxPrintFormatLength);
   // 25 - More mutations than individuals: a warning only.
   if (r.p4Percent.min > 100 || r.p4Percent.max > 100) message(kMutationWarning);
   return false;

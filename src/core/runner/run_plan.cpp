@@ -51,7 +51,6 @@ void enumerateSeries(const Experiment& e, CombinationVisitor& visitor) {
   }
 }
 
-
 // The values of one series loop: an arithmetic progression from `first` while not above the
 // maximum. Counted, not walked, so the size of a range costs nothing.
 struct Progression {

@@ -228,9 +228,13 @@ TEST_F(ParameterFile, PrintFormatLineEnds) {
     std::string format;
   };
   const Case cases[] = {
-      {"# S abc\r\n", " abc"}, {"# S abc\n", " abc"}, {"# S abc\r\n# I 5\r\n", " abc"},
+      {"# S abc\r\n", " abc"},
+      {"# S abc\n", " abc"},
+      {"# S abc\r\n# I 5\r\n", " abc"},
       {"# S abc", " ab"},  // a last line without a line end loses its last character
-      {"# S abc\r", " abc"},   {"# S", ""},           {"# S\r\n", ""},
+      {"# S abc\r", " abc"},
+      {"# S", ""},
+      {"# S\r\n", ""},
       {std::string("# Sa\0b\r\n", 8), "a"},  // a NUL byte ends the format
   };
   for (const Case& c : cases) {
@@ -431,8 +435,8 @@ TEST_F(ParameterFile, FileThatCannotBeOpenedFails) {
   const std::string huge = path("huge.ul");
   writeBytes(huge, crlf({"# I 5"}) + std::string(kMaxParameterFileSize, '#'));
   writeBytes(path("largest.ul"), crlf({"# I 5"}) + std::string(kMaxParameterFileSize - 7, '#'));
-  for (const std::string& bad : {path("missing.ul"), dir_.string(), fifo, std::string("/dev/zero"),
-                                 huge}) {
+  for (const std::string& bad :
+       {path("missing.ul"), dir_.string(), fifo, std::string("/dev/zero"), huge}) {
     const LoadResult loaded = loadParameterFile(bad, current);
     EXPECT_FALSE(loaded.ok) << bad;
     EXPECT_TRUE(loaded.cannotOpen) << bad;

@@ -468,7 +468,10 @@ TEST(Validation, BrokenRuleFieldNamesTheFieldARecordKeepsAgainstItself) {
     std::optional<IntField> field;
   };
   const Case cases[] = {
-      {[](Experiment& e) { e.p1 = {-5, -5, 1}; }, IntField::P1Min},
+      {[](Experiment& e) {
+         e.p1 = {-5, -5, 1};
+       },
+       IntField::P1Min},
       {[](Experiment& e) { e.p2.step = 0; }, IntField::P2Step},
       {[](Experiment& e) { e.J = 31; }, IntField::J},
       {[](Experiment& e) { e.p4Percent.step = 0; }, IntField::P4StepPercent},

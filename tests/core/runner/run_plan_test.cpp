@@ -4,9 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
-#include <functional>
 #include <vector>
 
 namespace kelmo {
@@ -151,11 +151,20 @@ TEST(RunPlan, RefusesValuesThatBreakARuleAndExperimentsWithoutARun) {
          e.p1 = {INT_MAX, INT_MAX, 1};
        },
        "Nedozvoljena vrijednost P1 Min: 2147483647" + fix},
-      {"empty population range", [](Experiment& e) { e.p1 = {-5, -5, 1}; },
+      {"empty population range",
+       [](Experiment& e) {
+         e.p1 = {-5, -5, 1};
+       },
        "Nedozvoljena vrijednost P1 Min: -5" + fix},
-      {"endless P4 range", [](Experiment& e) { e.p4Percent = {0, INT_MAX, 1}; },
+      {"endless P4 range",
+       [](Experiment& e) {
+         e.p4Percent = {0, INT_MAX, 1};
+       },
        "Nedozvoljena vrijednost P4 Max %: 2147483647" + fix},
-      {"P2 minimum above maximum", [](Experiment& e) { e.p2 = {20, 10, 1}; },
+      {"P2 minimum above maximum",
+       [](Experiment& e) {
+         e.p2 = {20, 10, 1};
+       },
        "Nedozvoljena vrijednost P2 Min: 20" + fix},
       {"no P3 value at any population",
        [](Experiment& e) {

@@ -572,7 +572,7 @@ std::string fieldName(IntField field) {
     case IntField::O:
       return "O";
     case IntField::DataPointCount:
-      return "broj tocaka vremenskog niza";
+      return "broj točaka vremenskog niza";
   }
   return {};
 }

@@ -203,9 +203,6 @@ std::optional<std::string> whyNotRunnable(const Experiment& experiment) {
   }
   if (!checkPrintFormat(experiment.printFormat, experiment.DIM))
     return std::string(kPrintFormatError);
-  if (experiment.I < 1 || experiment.J < 1) {
-    return std::string("Broj iteracija i broj vrsta moraju biti barem 1!");
-  }
   if (auto why = nonFiniteNumber(experiment)) return why;
   // Tournament runs zero P3 first, as the run itself will.
   Experiment planned = experiment;

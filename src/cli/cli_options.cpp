@@ -51,8 +51,10 @@ const char* const kCliUsage =
     "run after its current iteration: the combination's remaining runs get one iteration each\n"
     "and its #ANA lines are written, as the stop button of the window does.\n"
     "\n"
-    "Exit status: 0 done, 1 input/output failure, 2 bad arguments or an experiment that cannot\n"
-    "run (nothing is written then), 130 stopped by Ctrl+C.\n";
+    "Exit status: 0 done, 1 input/output failure (also a parameter file that cannot be opened:\n"
+    "missing, unreadable, a directory or other special file, or larger than 256 KiB), 2 bad\n"
+    "arguments or an experiment that cannot run (nothing is written then), 130 stopped by\n"
+    "Ctrl+C.\n";
 
 std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std::string& error) {
   CliOptions options;

@@ -91,24 +91,23 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
     return kExitRefused;
   }
 
-  // 1. The parameter file, as the window loads it.
-  if (std::FILE* probe = std::fopen(options->parameterFile.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    report(streams.err, "Ne mogu otvoriti datoteku " + options->parameterFile + " !");
-    return kExitIoFailure;
-  }
+  // 1. The parameter file, as the window loads it. A file that cannot be opened or read (missing,
+  // unreadable, not a regular file, too large) is an input failure; a broken one is refused.
   const LoadResult loaded = loadParameterFile(options->parameterFile, Experiment{});
   for (const std::string& message : loaded.messages) report(streams.err, message);
-  if (!loaded.ok) return kExitRefused;
+  if (!loaded.ok) return loaded.cannotOpen ? kExitIoFailure : kExitRefused;
   Experiment experiment = loaded.record;
   experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
   if (experiment.mode == Mode::Series1) lowerMinimaToMaxima(experiment);
   experiment.bestOnly = options->bestOnly;
   experiment = validateLoaded(experiment, streams.err);
 
-  // 2. Refuse what cannot run before anything is written.
+  // 2. Refuse what cannot run, or would not run what the file says, before anything is written.
   if (const auto why = whyNotRunnable(experiment)) {
+    report(streams.err, *why);
+    return kExitRefused;
+  }
+  if (const auto why = countNotReproduced(loaded, experiment)) {
     report(streams.err, *why);
     return kExitRefused;
   }

@@ -63,6 +63,17 @@ TEST_F(KelmoRunTest, SameSeedGivesIdenticalFilesWithRunGroupsAndAggregates) {
   EXPECT_NE(err.str().find("kelmo-run: 1 runs, "), std::string::npos);
   ASSERT_EQ(run({"--seed", "8", "-u", "default.ul", "-i", "c.izl", "--quiet"}), 0);
   EXPECT_NE(testing::fileBytes("c.izl"), a);
+
+  // A file with CR alone as its line ends runs what it says, as with CR LF.
+  const std::string twoRuns = testing::fileBytes("default.ul") + "# J 2\r\n";
+  std::string crOnly = twoRuns;
+  std::erase(crOnly, '\n');
+  writeExperiment("crlf.ul", twoRuns);
+  writeExperiment("cr.ul", crOnly);
+  ASSERT_EQ(run({"--seed", "7", "-u", "crlf.ul", "-i", "d.izl", "--quiet"}), 0) << err.str();
+  ASSERT_EQ(run({"--seed", "7", "-u", "cr.ul", "-i", "e.izl", "--quiet"}), 0) << err.str();
+  EXPECT_NE(testing::fileBytes("e.izl").find("VRSTA=2/2"), std::string::npos);
+  EXPECT_EQ(testing::fileBytes("e.izl"), testing::fileBytes("d.izl"));
 }
 
 TEST_F(KelmoRunTest, AppendAddsToTheFileAndBestOnlyWritesOnlyRunEnds) {
@@ -82,6 +93,11 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
   ASSERT_EQ(::mkfifo("fifo.izl", 0600), 0);
   writeExperiment("badformat.ul", testing::fileBytes("default.ul") + "# SV V\r\n");
   writeExperiment("shortbounds.ul", "# DIM 3\r\n# G -1 1\r\n# G -1 1\r\n");
+  writeExperiment("empty.ul", testing::fileBytes("default.ul") + "# vVELPOP -5 -5 1\r\n");
+  writeExperiment("endless.ul", "# A 0\r\n# vVELPOP 2147483647 2147483647 1\r\n");
+  writeExperiment("nan.ul", testing::fileBytes("default.ul") + "# G nan 1\r\n");
+  writeExperiment("count.ul", "# VELPOP 100\r\n# M 29\r\n");
+  ASSERT_EQ(::mkfifo("fifo.ul", 0600), 0);
   struct Case {
     std::vector<const char*> args;
     int code;
@@ -93,7 +109,15 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
       {{"-u", "default.ul", "-i", "keep.izl", "--bogus"}, 2, "unknown argument"},
       {{"-u", "badformat.ul", "-i", "keep.izl"}, 2, "greska u nacinu ispisa! (br_v>=DIM)"},
       {{"-u", "shortbounds.ul", "-i", "keep.izl"}, 2, "G - Nesto nedostaje!"},
+      {{"-u", "empty.ul", "-i", "keep.izl"}, 2, "Nedozvoljena vrijednost P1 Min: -5!"},
+      {{"-u", "endless.ul", "-i", "keep.izl"}, 2, "P1 Min: 2147483647!"},
+      {{"-u", "nan.ul", "-i", "keep.izl"}, 2, "Granica varijable u 1. retku nije konačan broj!"},
+      {{"-u", "count.ul", "-i", "keep.izl"}, 2, "Stavka M: u datoteci je 29, a izvelo bi se 28!"},
+      // Whatever keeps the parameter file from being read is the same input failure.
       {{"-u", "missing.ul", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku missing.ul !"},
+      {{"-u", ".", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku . !"},
+      {{"-u", "fifo.ul", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku fifo.ul !"},
+      {{"-u", "/dev/zero", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku /dev/zero !"},
       {{"-u", "default.ul", "-i", "~tmpdata.tmp"}, 2, "~tmpdata.tmp"},
       {{"-u", "default.ul", "-i", "no/such/dir/x.izl"}, 1, "Ne mogu otvoriti izlaznu datoteku!"},
       // The latest-line file under another name; a FIFO, which must not hold the program.

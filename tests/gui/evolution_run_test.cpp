@@ -364,6 +364,13 @@ void EvolutionRunTest::refusedStartsTouchNothing_data() {
       << "~tmpdata.tmp ne moze biti izlazna datoteka!!!\r\nMolim izaberite ponovo." << none;
   QTest::newRow("print format names too many variables")
       << "format" << QString(kPrintFormatError) << none;
+  // Values a parameter file brought in that the window's checks never let through.
+  QTest::newRow("loaded value that breaks a rule")
+      << "brokenrule"
+      << "Nedozvoljena vrijednost P1 Min: -5!\r\nIspravite je prije pokretanja." << none;
+  QTest::newRow("loaded bound that is not a number")
+      << "nan"
+      << "Granica varijable u 1. retku nije konačan broj!" << none;
   QTest::newRow("read-only file") << "readonly" << kCannotWrite << warning;
   QTest::newRow("file cannot be tested") << "untestable" << kCannotOpen << warning;
   QTest::newRow("file cannot be opened") << "directory" << kCannotOpen << warning;
@@ -398,8 +405,18 @@ void EvolutionRunTest::refusedStartsTouchNothing() {
     out = path("fifo.izl");
     QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);  // opening must not wait
   }
-  Session s(out.isEmpty() ? QStringList() : QStringList{"-i", out});
+  QStringList arguments = out.isEmpty() ? QStringList() : QStringList{"-i", out};
+  if (case_ == "brokenrule") {
+    writeFile(path("broken.ul"), "# vVELPOP -5 -5 1\r\n");
+    arguments << "-u" << path("broken.ul");
+  }
+  if (case_ == "nan") {
+    writeFile(path("nan.ul"), "# DIM 1\r\n# G nan 1\r\n");
+    arguments << "-u" << path("nan.ul");
+  }
+  Session s(arguments);
   if (case_ == "format") typeAndLeave(s.w(), 1026, " V V.");
+  s.dialogs.messages.clear();                 // what the load said about its values
   s.dialogs.answers.push_back(kAnswerFirst);  // for the directory, which exists and is writable
   {
     std::optional<NotRoot> notRoot;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ class ProjectTest : public QObject {
  private slots:
   void init();
   void saveAndLoadRoundTrip();
+  void saveAndLoadKeepTheCountsOfOneExperiment();
   void fileDialogsAreAskedAsSpecified();
   void saveQuestionPaths_data();
   void saveQuestionPaths();
@@ -104,6 +106,25 @@ void ProjectTest::saveAndLoadRoundTrip() {
   QCOMPARE(text(s.w(), 1026), QString(" R: B x=V, f(x)=F."));
   QVERIFY(!s.window->isModified());
   QVERIFY(s.window->runIndexOutOfDate());
+  QVERIFY(s.dialogs.messages.empty());
+}
+
+// One experiment stores P3 and P4 as counts; loading them back must give the same counts, however
+// often the file is saved and loaded (5 and 3 of 11 once came back as 4 and 2).
+void ProjectTest::saveAndLoadKeepTheCountsOfOneExperiment() {
+  Session s;
+  control<QRadioButton>(s.w(), 1049)->click();  // one experiment
+  typeAndLeave(s.w(), 1066, "11");
+  QCOMPARE(control<QLabel>(s.w(), 1063)->text(), QString("5"));
+  QCOMPARE(control<QLabel>(s.w(), 1138)->text(), QString("3"));
+  for (int pass = 0; pass < 2; ++pass) {
+    s.dialogs.saveAnswers.push_back(path("counts.ul"));
+    control<QPushButton>(s.w(), 1018)->click();
+    s.dialogs.openAnswers.push_back(path("counts.ul"));
+    control<QPushButton>(s.w(), 1000)->click();
+    QCOMPARE(control<QLabel>(s.w(), 1063)->text(), QString("5"));
+    QCOMPARE(control<QLabel>(s.w(), 1138)->text(), QString("3"));
+  }
   QVERIFY(s.dialogs.messages.empty());
 }
 

@@ -1,6 +1,8 @@
 // Start-up: the command line (parser and its effect on the window), the screen check, and the
 // program's private temporary directory that exit processing removes.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ class StartupTest : public QObject {
   void parserFollowsItsStates();
   void commandLineReachesTheWindow_data();
   void commandLineReachesTheWindow();
+  void unreadableStartFileStartsTheDefaultExperiment_data();
   void unreadableStartFileStartsTheDefaultExperiment();
 
  private:
@@ -35,6 +38,7 @@ void StartupTest::initTestCase() {
   QFile file("x.ul");
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("# RBR_FJE 10\r\n# DIM 2\r\n# G -2.5 2.5\r\n# G -1 3\r\n# VELPOP 20\r\n# I 40\r\n");
+  QCOMPARE(::mkfifo("fifo.ul", 0600), 0);
 }
 
 void StartupTest::cleanupTestCase() { QDir::setCurrent(m_previousDirectory); }
@@ -139,9 +143,19 @@ void StartupTest::commandLineReachesTheWindow() {
   QVERIFY(s.window->isVisible());
 }
 
+void StartupTest::unreadableStartFileStartsTheDefaultExperiment_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("missing") << "missing.ul";
+  QTest::newRow("directory") << ".";
+  // Neither blocks the start: a FIFO without a writer, a device without an end.
+  QTest::newRow("fifo") << "fifo.ul";
+  QTest::newRow("endless device") << "/dev/zero";
+}
+
 void StartupTest::unreadableStartFileStartsTheDefaultExperiment() {
-  Session s({"-u", "missing.ul"});
-  QCOMPARE(s.dialogs.messageTexts(), QStringList{"Ne mogu otvoriti datoteku missing.ul !"});
+  QFETCH(QString, file);
+  Session s({"-u", file});
+  QCOMPARE(s.dialogs.messageTexts(), QStringList{"Ne mogu otvoriti datoteku " + file + " !"});
   QVERIFY(s.window->isVisible());
   QCOMPARE(s.w()->windowTitle(), QString("Kelmo - default"));
   QCOMPARE(s.window->experiment(), Experiment{});

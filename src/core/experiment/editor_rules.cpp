@@ -1,6 +1,7 @@
 #include "core/experiment/editor_rules.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kelmo {
 
@@ -23,13 +24,17 @@ bool dimensionEditable(int functionNumber, bool running) {
 bool dataPointsEditable(int functionNumber) { return functionNumber >= 20; }
 
 P3SpinRanges p3SpinRanges(const Experiment& experiment) {
-  const int p1Min = experiment.p1.min;
-  // A series line of a parameter file is taken without a range check; keep the divisions defined.
-  const int p1Max = std::max(experiment.p1.max, 1);
-  const int maxPercent = (p1Max - 2) * 100 / p1Max;
+  // A series line of a parameter file is taken without a range check: compute wide, keep the
+  // divisions defined and the limits within int.
+  const long long p1Min = experiment.p1.min;
+  const long long p1Max = std::max(experiment.p1.max, 1);
+  const auto narrow = [](long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  };
+  const int maxPercent = narrow((p1Max - 2) * 100 / p1Max);
   return P3SpinRanges{
-      SpinRange{0, (p1Min - 2) * 100 / p1Max},
-      SpinRange{0, p1Min - 2},
+      SpinRange{0, narrow((p1Min - 2) * 100 / p1Max)},
+      SpinRange{0, narrow(p1Min - 2)},
       SpinRange{0, maxPercent},
       SpinRange{1, maxPercent},
       SpinRange{1, 100},

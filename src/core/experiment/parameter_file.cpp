@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -68,11 +69,30 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes `bytes` over the file itself: its inode, links, owner and mode stay. Returns 0 or the
+// error number.
+int rewriteInPlace(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat status {};
+  int code = 0;
+  if (::fstat(fd, &status) != 0) {
+    code = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    code = EINVAL;
+  } else if (!writeAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+             ::fsync(fd) != 0) {
+    code = errno;
+  }
+  if (::close(fd) != 0 && code == 0) code = errno;
+  return code;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loader
 
-// One line of the file without its line end (CR LF or LF); `ended` is false for a last line
-// that has no line end.
+// One line of the file without its line end (CR LF, LF or CR alone); `ended` is false for a last
+// line that has no line end.
 struct Line {
   std::string_view text;
   bool ended = true;
@@ -81,24 +101,26 @@ struct Line {
 std::vector<Line> splitLines(std::string_view bytes) {
   std::vector<Line> lines;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
+    const std::size_t end = bytes.find_first_of("\r\n");
     if (end == std::string_view::npos) {
       lines.push_back({bytes, false});
       break;
     }
-    std::string_view text = bytes.substr(0, end);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, true});
-    bytes.remove_prefix(end + 1);
+    lines.push_back({bytes.substr(0, end), true});
+    const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bytes.remove_prefix(end + (crLf ? 2 : 1));
   }
   return lines;
 }
 
+// Reads a parameter file. Only a regular file is read, and only up to kMaxParameterFileSize
+// bytes: a device, a FIFO or a file larger than any the writer makes is refused without blocking.
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat status {};
-  bool ok = ::fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+  bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size <= static_cast<off_t>(kMaxParameterFileSize);
   char buffer[65536];
   while (ok) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -108,6 +130,8 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
       break;
     }
     bytes.append(buffer, static_cast<std::size_t>(got));
+    // The file may grow while it is read.
+    ok = bytes.size() <= kMaxParameterFileSize;
   }
   ::close(fd);
   return ok;
@@ -121,6 +145,18 @@ std::string_view from(std::string_view text, std::size_t position) {
 std::string_view afterFirstBlank(std::string_view text) {
   const std::size_t blank = text.find(' ');
   return blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+}
+
+// The percentage that gives `count` at `base` under the percent-to-count rule: the smallest one
+// that does, so a count saved from a percentage loads back to a percentage of the same count.
+// When none does (at 100, 29 % computes to 28.999... and gives 28), count x 100 / base.
+int percentOfCount(int count, int base, int limit) {
+  const long long plain = static_cast<long long>(count) * 100 / base;
+  for (long long percent = std::max(plain - 1, 0LL); percent <= plain + 2 && percent <= limit;
+       ++percent) {
+    if (percentCount(static_cast<int>(percent), base) == count) return static_cast<int>(percent);
+  }
+  return static_cast<int>(plain);
 }
 
 std::string withNumber(std::string_view before, long long value, std::string_view after = {}) {
@@ -153,6 +189,8 @@ class Loader {
     result_.record = current_;
     result_.runValues = currentRun_;
     result_.series = false;
+    result_.fileM.reset();
+    result_.fileBR_MUT.reset();
     result_.ok = false;
     return std::move(result_);
   }
@@ -242,6 +280,7 @@ LoadResult Loader::load(const std::string& path) {
   std::string bytes;
   if (!readWholeFile(path, bytes)) {
     message("Ne mogu otvoriti datoteku " + path + " !");
+    result_.cannotOpen = true;
     return failed();
   }
   lines_ = splitLines(bytes);
@@ -310,7 +349,8 @@ LoadResult Loader::load(const std::string& path) {
           message("Broj mutacija po iteraciji je veci od velicine populacije");
         }
         const int base = r.A == 0 ? 10 : r.p1.max;
-        if (base > 0) r.p4Percent.min = r.p4Percent.max = run.BR_MUT * 100 / base;
+        if (base > 0) r.p4Percent.min = r.p4Percent.max = percentOfCount(run.BR_MUT, base, 1000);
+        result_.fileBR_MUT = run.BR_MUT;
         break;
       }
       case 'M':
@@ -319,7 +359,10 @@ LoadResult Loader::load(const std::string& path) {
           message(withNumber("Broj jedinki za eliminaciju mora izmedju 0 i ", run.V_POP));
           run.M = 5;
         }
-        if (r.p1.max > 0) r.p3Percent.min = r.p3Percent.max = run.M * 100 / r.p1.max;
+        if (r.p1.max > 0) {
+          r.p3Percent.min = r.p3Percent.max = percentOfCount(run.M, r.p1.max, 100);
+        }
+        result_.fileM = run.M;
         break;
       case 'N':
         run.BR_B = value;
@@ -348,7 +391,8 @@ LoadResult Loader::load(const std::string& path) {
         // line without a line end loses its last character instead.
         std::string_view format = from(text, 3);
         if (!lines_[index].ended && !format.empty()) format.remove_suffix(1);
-        format = format.substr(0, kMaxPrintFormatLength);
+        // The format is a text: a NUL byte ends it.
+        format = format.substr(0, std::min(format.find('\0'), std::size_t{kMaxPrintFormatLength}));
         r.printFormat = cp1250ToUtf8(format);
         break;
       }
@@ -445,17 +489,37 @@ bool writeParameterFile(const std::string& path, const Experiment& experiment, s
   if (exists && ::access(target.c_str(), W_OK) != 0) return fail(errno);
 
   const std::string bytes = parameterFileBytes(experiment);
+  // A file with further hard links keeps them only when it is rewritten where it is.
+  if (exists && S_ISREG(existing.st_mode) && existing.st_nlink > 1) {
+    const int code = rewriteInPlace(target.string(), bytes);
+    return code == 0 || fail(code);
+  }
+
   std::string temporary;
   int fd = -1;
+  int openError = EEXIST;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = target.string() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(errno);
+    if (fd < 0) openError = errno;
+    if (fd < 0 && openError != EEXIST) break;
   }
-  if (fd < 0) return fail(EEXIST);
+  if (fd < 0) {
+    // No temporary file beside it (a read-only folder, say): a writable file is rewritten where
+    // it is.
+    if (!exists || !S_ISREG(existing.st_mode)) return fail(openError);
+    const int code = rewriteInPlace(target.string(), bytes);
+    return code == 0 || fail(code);
+  }
 
   bool ok = writeAll(fd, bytes);
-  if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+  if (ok && exists) {
+    ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    // The owner too, where this user may give it; otherwise the file becomes the saver's.
+    if (ok && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    }
+  }
   if (ok) ok = ::fsync(fd) == 0;
   int code = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
@@ -483,6 +547,25 @@ std::string proposedOutputName(std::string_view path) {
   std::string name(path);
   if (name.ends_with(kParameterExtension)) name.resize(name.size() - kParameterExtension.size());
   return name + ".izl";
+}
+
+std::optional<std::string> countNotReproduced(const LoadResult& loaded, const Experiment& toRun) {
+  if (loaded.series || toRun.mode != Mode::Single) return std::nullopt;
+  const int population = toRun.p1.max;
+  auto message = [](const char* key, int inFile, int toRun) {
+    return std::string("Stavka ") + key + ": u datoteci je " + std::to_string(inFile) +
+           ", a izvelo bi se " + std::to_string(toRun) + "!";
+  };
+  // Tournament runs eliminate nobody, whatever the file says.
+  if (loaded.fileM && !toRun.tournament()) {
+    const int m = percentCount(toRun.p3Percent.max, population);
+    if (m != *loaded.fileM) return message("M", *loaded.fileM, m);
+  }
+  if (loaded.fileBR_MUT) {
+    const int k = percentCount(toRun.p4Percent.max, p4Base(toRun.tournament(), population));
+    if (k != *loaded.fileBR_MUT) return message("K_MUT", *loaded.fileBR_MUT, k);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kelmo

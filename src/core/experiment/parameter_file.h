@@ -4,6 +4,8 @@
 // in Windows-1250 with CR LF line ends; every value line starts with "#", a blank and a key
 // letter, which is all the loader looks at (besides the fourth character of the series lines).
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,18 +34,31 @@ struct LoadResult {
   bool series = false;  // the file has series lines ("# vVELPOP" ...)
   std::vector<std::string> messages;  // UTF-8, in the order they are shown; "\r\n" breaks a line
   std::string proposedOutput;         // the output file to propose (see proposedOutputName)
+  bool cannotOpen = false;            // the file could not be opened or read (see load below)
+  std::optional<int> fileM;           // the count of an "M" line, after its fallback
+  std::optional<int> fileBR_MUT;      // the count of a "K_MUT" line, after its fallback
 };
+
+// The largest parameter file read: far above any the writer makes (about 60 kB at most).
+inline constexpr std::size_t kMaxParameterFileSize = 256 * 1024;
 
 // Loads a parameter file on top of a copy of `current` (what the file does not name stays as it
 // is). Values out of range are replaced by their fallbacks, each with its message. The file is
-// opened for reading only. A file that cannot be read, or whose bounds lines fall short of its
-// dimension, gives ok == false with the message; the caller then keeps its current record.
-// After a successful load the caller applies the mode and validates (see validation.h).
+// opened for reading only, without blocking; anything but a regular file of at most
+// kMaxParameterFileSize bytes cannot be opened. Lines may end in CR LF, LF or CR alone. The counts
+// of "M" and "K_MUT" become the smallest percentages that give them back at P1 max. A file that
+// cannot be read, or whose bounds lines fall short of its dimension, gives ok == false with the
+// message; the caller then keeps its current record. After a successful load the caller applies the
+// mode and validates (see validation.h).
 LoadResult loadParameterFile(const std::string& path, const Experiment& current,
                              const RunValues& currentRun = RunValues{});
 
 // The output file proposed for a parameter file: a name ending in ".ul" (case-sensitive) gets
 // ".izl" instead, any other name gets ".izl" appended.
 std::string proposedOutputName(std::string_view path);
+
+// A single-form file runs the counts it names or nothing: the message for an "M" or "K_MUT" count
+// of the file that `toRun` (the loaded record, validated) would not run, or nothing.
+std::optional<std::string> countNotReproduced(const LoadResult& loaded, const Experiment& toRun);
 
 }  // namespace kelmo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <string_view>
 
 #include "core/common/number_text.h"
 #include "core/experiment/editor_rules.h"
@@ -83,6 +84,18 @@ Range exchangeRange(IntField field, const Experiment& before, bool tournament) {
   return {INT_MIN, INT_MAX};
 }
 
+// The members of a P1 or P2 row and the fields they are edited in.
+struct RowField {
+  int ParamRow::*member;
+  IntField p1;
+  IntField p2;
+};
+constexpr RowField kRowFields[] = {
+    {&ParamRow::min, IntField::P1Min, IntField::P2Min},
+    {&ParamRow::max, IntField::P1Max, IntField::P2Max},
+    {&ParamRow::step, IntField::P1Step, IntField::P2Step},
+};
+
 std::string countPair(int first, int second) {
   std::string text;
   appendInt(text, first);
@@ -136,13 +149,16 @@ class Validation {
   }
 
   ValidationResult run();
+  // The field whose rule ended the validation, if one did.
+  std::optional<IntField> brokenField() const { return brokenField_; }
 
  private:
   void exchange();
   // True when a rule was broken and the validation ended.
   bool checkRules();
   // Ends the validation at a broken rule: the repaired record goes back to the controls.
-  bool restore(bool withLabels) {
+  bool restore(IntField field, bool withLabels) {
+    brokenField_ = field;
     result_.writeBack = true;
     if (withLabels) result_.labels = valueLabels(result_.record, input_.mode, tournament_);
     return true;
@@ -154,6 +170,7 @@ class Validation {
   const bool series1_;
   const bool tournament_;
   ValidationResult result_;
+  std::optional<IntField> brokenField_;
 };
 
 // 2 - Take the values over from the texts, in the table's order, until the first field that is
@@ -184,13 +201,13 @@ bool Validation::checkRules() {
   // 1 - Dimension.
   if (outside(r.DIM, 1, kMaxDim)) {
     r.DIM = p.DIM;
-    return restore(false);
+    return restore(IntField::DIM, false);
   }
   // 2 - Bits per variable.
-  for (int ParamRow::*member : {&ParamRow::min, &ParamRow::max, &ParamRow::step}) {
-    if (outside(r.p2.*member, 1, kMaxBits)) {
-      r.p2.*member = p.p2.*member;
-      return restore(false);
+  for (const RowField& f : kRowFields) {
+    if (outside(r.p2.*f.member, 1, kMaxBits)) {
+      r.p2.*f.member = p.p2.*f.member;
+      return restore(f.p2, false);
     }
   }
   // 3 - P2 minimum above maximum.
@@ -198,7 +215,7 @@ bool Validation::checkRules() {
     message(kMinAboveMax);
     r.p2.min = p.p2.min;
     r.p2.max = p.p2.max;
-    return restore(false);
+    return restore(IntField::P2Min, false);
   }
   // 4 - Dimension field: only functions from 10 on have more than one variable.
   if (r.RBR_FJE >= 10) {
@@ -211,7 +228,7 @@ bool Validation::checkRules() {
   // 5 - Function number.
   if (outside(r.RBR_FJE, 0, 100)) {
     r.RBR_FJE = p.RBR_FJE;
-    return restore(false);
+    return restore(IntField::RBR_FJE, false);
   }
   // 6 - Bounds rows added by a larger dimension start at 0.
   if (r.DIM != p.DIM) {
@@ -226,17 +243,17 @@ bool Validation::checkRules() {
   // 8 - Iterations and runs.
   if (r.I < 1) {
     r.I = p.I;
-    return restore(false);
+    return restore(IntField::I, false);
   }
   if (outside(r.J, 1, kMaxRuns)) {
     r.J = p.J;
-    return restore(false);
+    return restore(IntField::J, false);
   }
   // 9 - Population sizes.
-  for (int ParamRow::*member : {&ParamRow::min, &ParamRow::max, &ParamRow::step}) {
-    if (outside(r.p1.*member, kMinPopulation, kMaxPopulation)) {
-      r.p1.*member = p.p1.*member;
-      return restore(true);
+  for (const RowField& f : kRowFields) {
+    if (outside(r.p1.*f.member, kMinPopulation, kMaxPopulation)) {
+      r.p1.*f.member = p.p1.*f.member;
+      return restore(f.p1, true);
     }
   }
   // 10 - P1 minimum above maximum.
@@ -244,7 +261,7 @@ bool Validation::checkRules() {
     message(kMinAboveMax);
     r.p1.min = p.p1.min;
     r.p1.max = p.p1.max;
-    return restore(true);
+    return restore(IntField::P1Min, true);
   }
 
   const int p1Min = r.p1.min;
@@ -276,58 +293,58 @@ bool Validation::checkRules() {
   if (outside(percentCount(r.p3Percent.min, p1Min), 0, p1Min - 2)) {
     message(kM1);
     r.p3Percent.min = p3Lowered(p.p3Percent.min, p1Min);
-    return restore(true);
+    return restore(IntField::P3MinPercent, true);
   }
   // 12 - P4 minimum.
   if (const P4Bounds b{10, 0, 10 * p1Min}; p4Wrong(r.p4Percent.min, b)) {
     r.p4Percent.min = p4Restored(p.p4Percent.min, b);
-    return restore(true);
+    return restore(IntField::P4MinPercent, true);
   }
   // 13 - P3 maximum must leave two individuals of P1 max.
   if (outside(percentCount(r.p3Percent.max, p1Max), 0, p1Max - 2)) {
     message(kM1);
     r.p3Percent.max = p3Lowered(p.p3Percent.max, p1Max);
-    return restore(true);
+    return restore(IntField::P3MaxPercent, true);
   }
   // 14 - P3 maximum must also leave two individuals of P1 min in a series.
   if (series1_ && outside(percentCount(r.p3Percent.max, p1Min), 0, p1Min - 2)) {
     message(kM2);
     r.p3Percent.max = p3Lowered(p.p3Percent.max, p1Min);
-    return restore(true);
+    return restore(IntField::P3MaxPercent, true);
   }
   // 15 - P4 maximum.
   if (const P4Bounds b{10, 0, 10 * p1Max}; p4Wrong(r.p4Percent.max, b)) {
     r.p4Percent.max = p4Restored(p.p4Percent.max, b);
-    return restore(true);
+    return restore(IntField::P4MaxPercent, true);
   }
   // 16 - P3 step.
   if (outside(percentCount(r.p3Percent.step, p1Max), 1, p1Max - 2)) {
     r.p3Percent.step = percentWithinCounts(p.p3Percent.step, p1Max, 1, p1Max - 2, 100);
-    return restore(true);
+    return restore(IntField::P3StepPercent, true);
   }
   // 17 - P4 step.
   if (const P4Bounds b{1, 1, 10 * r.p1.step}; p4Wrong(r.p4Percent.step, b)) {
     r.p4Percent.step = p4Restored(p.p4Percent.step, b);
-    return restore(true);
+    return restore(IntField::P4StepPercent, true);
   }
   // 18 - P3 minimum count above maximum count.
   if (series1_ && percentCount(r.p3Percent.max, p1Max) < percentCount(r.p3Percent.min, p1Max)) {
     message(kMinAboveMax);
     r.p3Percent.min = p.p3Percent.min;
     r.p3Percent.max = p.p3Percent.max;
-    return restore(true);
+    return restore(IntField::P3MinPercent, true);
   }
   // 19 - P4 minimum count above maximum count.
   if (series1_ && percentCount(r.p4Percent.max, p1Max) < percentCount(r.p4Percent.min, p1Max)) {
     message(kMinAboveMax);
     r.p4Percent.min = p.p4Percent.min;
     r.p4Percent.max = p.p4Percent.max;
-    return restore(false);
+    return restore(IntField::P4MinPercent, false);
   }
   // 20 - Number of data points.
   if (outside(r.dataPointCount, 0, kMaxDataPoints)) {
     r.dataPointCount = p.dataPointCount;
-    return restore(false);
+    return restore(IntField::DataPointCount, false);
   }
   // 21 - Data-point rows added start at (0, 0).
   if (r.dataPointCount != p.dataPointCount) {
@@ -341,10 +358,13 @@ bool Validation::checkRules() {
   // 23 - Print percentage.
   if (r.O > 100) {
     r.O = p.O;
-    return restore(false);
+    return restore(IntField::O, false);
   }
   // 24 - Print format.
-  r.printFormat = firstCharacters(input_.printFormatText, kMaxPrintFormatLength);
+  // The format is a text: a NUL character ends it, as it ends the line it is written into.
+  const std::string_view text = input_.printFormatText;
+  r.printFormat =
+      firstCharacters(std::string(text.substr(0, text.find('\0'))), kMaxPrintFormatLength);
   // 25 - More mutations than individuals: a warning only.
   if (r.p4Percent.min > 100 || r.p4Percent.max > 100) message(kMutationWarning);
   return false;
@@ -499,6 +519,63 @@ void setFieldValue(Experiment& experiment, IntField field, int value) {
 }
 
 ValidationResult validate(const ValidationInput& input) { return Validation(input).run(); }
+
+std::optional<IntField> brokenRuleField(const Experiment& record) {
+  const ValidationInput input = inputFromRecord(record, record.mode, record.tournament(), false);
+  Validation validation(input);
+  validation.run();
+  return validation.brokenField();
+}
+
+std::string fieldName(IntField field) {
+  switch (field) {
+    case IntField::DIM:
+      return "DIM";
+    case IntField::I:
+      return "I";
+    case IntField::J:
+      return "J";
+    case IntField::P4MinPercent:
+      return "P4 Min %";
+    case IntField::P4MaxPercent:
+      return "P4 Max %";
+    case IntField::P4StepPercent:
+      return "P4 Korak %";
+    case IntField::P3MinPercent:
+      return "P3 Min %";
+    case IntField::P3MaxPercent:
+      return "P3 Max %";
+    case IntField::P3StepPercent:
+      return "P3 Korak %";
+    case IntField::P2Min:
+      return "P2 Min";
+    case IntField::P2Max:
+      return "P2 Max";
+    case IntField::P2Step:
+      return "P2 Korak";
+    case IntField::P1Min:
+      return "P1 Min";
+    case IntField::P1Max:
+      return "P1 Max";
+    case IntField::P1Step:
+      return "P1 Korak";
+    case IntField::P3MinAbsolute:
+      return "P3 Min";
+    case IntField::P3StepAbsolute:
+      return "P3 Korak";
+    case IntField::P4MinAbsolute:
+      return "P4 Min";
+    case IntField::P4StepAbsolute:
+      return "P4 Korak";
+    case IntField::RBR_FJE:
+      return "RBR_FJE";
+    case IntField::O:
+      return "O";
+    case IntField::DataPointCount:
+      return "broj točaka vremenskog niza";
+  }
+  return {};
+}
 
 ValidationInput inputFromRecord(const Experiment& record, Mode mode, bool tournament,
                                 bool running) {

@@ -98,6 +98,14 @@ struct ValidationResult {
 
 ValidationResult validate(const ValidationInput& input);
 
+// The field of the first rule that the record's own values break, or nothing when they pass
+// every rule. Validating such a record against itself keeps the value (it is its own previous
+// value), so a record loaded from a file can hold one until the user corrects it.
+std::optional<IntField> brokenRuleField(const Experiment& record);
+
+// Name of a field in messages: its row and column in the window's table, or its file key.
+std::string fieldName(IntField field);
+
 // The input of a validation whose controls hold exactly the record's own values (after a load,
 // and in the headless runner).
 ValidationInput inputFromRecord(const Experiment& record, Mode mode, bool tournament, bool running);

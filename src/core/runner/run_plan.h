@@ -24,12 +24,18 @@ class CombinationVisitor {
 // a series step whose count truncates to 0 advances by 1, so every loop ends.
 void enumerateCombinations(const Experiment& experiment, CombinationVisitor& visitor);
 
+// The number of combinations the enumeration runs, counted without walking the loops; a
+// population outside the engine's limits counts none (such a record is refused before a run).
+double combinationCount(const Experiment& experiment);
+
 // Iterations of the whole run: the sum of I x J over every combination.
 double totalWork(const Experiment& experiment);
 
-// Why the experiment cannot run, or nothing: a combination outside the engine's limits
-// (V_POP 3..300, BR_B 1..31, M 0..V_POP-2, BR_MUT 0..10 x V_POP, and 1..10 for tournament
-// selection), or a print format that names more variables than the experiment has.
+// Why the experiment cannot run, or nothing: a value that breaks a rule of the validation, a
+// print format that names more variables than the experiment has, a bound or data point that is
+// not a finite number, a combination outside the engine's limits (V_POP 3..300, BR_B 1..31,
+// M 0..V_POP-2, BR_MUT 0..10 x V_POP, and 1..10 for tournament selection), or no combination at
+// all. Its time does not depend on the sizes of the ranges.
 std::optional<std::string> whyNotRunnable(const Experiment& experiment);
 
 // The values of one combination are within the engine's limits.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace kelmo {
 namespace {
 
@@ -39,6 +41,16 @@ TEST(EditorRules, FieldsOpenedByTheFunctionNumberAndP3SpinRanges) {
   EXPECT_EQ(r.s1076, (SpinRange{0, 90}));
   EXPECT_EQ(r.s1077, (SpinRange{1, 90}));
   EXPECT_EQ(r.s1078, (SpinRange{1, 100}));
+}
+
+TEST(EditorRules, P3SpinRangesOfUncheckedSeriesValuesStayWithinInt) {
+  Experiment e;
+  e.p1 = {INT_MIN, INT_MAX, 1};  // a series line is taken as it stands
+  const P3SpinRanges r = p3SpinRanges(e);
+  EXPECT_EQ(r.s1074, (SpinRange{0, -100}));
+  EXPECT_EQ(r.s1075, (SpinRange{0, INT_MIN}));
+  EXPECT_EQ(r.s1076, (SpinRange{0, 99}));
+  EXPECT_EQ(r.s1077, (SpinRange{1, 99}));
 }
 
 }  // namespace

@@ -175,12 +175,51 @@ TEST_F(ParameterFile, LongLinesAreReadWhole) {
   EXPECT_EQ(loaded.record.J, 4);
 }
 
-TEST_F(ParameterFile, LineFeedOnlyFilesLoadLikeCrLfFiles) {
-  std::string bytes = parameterFileBytes(Experiment{});
-  std::erase(bytes, '\r');
-  const LoadResult loaded = loadBytes(bytes);
-  ASSERT_TRUE(loaded.ok);
-  EXPECT_EQ(loaded.record, Experiment{});
+TEST_F(ParameterFile, LineFeedOnlyAndCarriageReturnOnlyFilesLoadLikeCrLfFiles) {
+  Experiment e;
+  e.I = 77;
+  e.RBR_FJE = 21;
+  e.dataPointCount = 2;
+  e.dataPoints[0] = {1.0, 2.0};
+  e.dataPoints[1] = {3.0, 4.0};
+  const std::string crLf = parameterFileBytes(e);
+  std::string lfOnly = crLf;
+  std::erase(lfOnly, '\r');
+  std::string crOnly = crLf;
+  std::erase(crOnly, '\n');
+  for (const std::string& bytes : {lfOnly, crOnly}) {
+    const LoadResult loaded = loadBytes(bytes);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.record, e);
+  }
+}
+
+TEST_F(ParameterFile, SingleCountsLoadBackToTheSameCounts) {
+  // 5 of 11 and 3 of 11 once loaded as 45 % and 27 %, which give 4 and 2.
+  Experiment e;
+  e.mode = Mode::Single;
+  e.p1 = {11, 11, 10};
+  e.p3Percent = {50, 50, 10};
+  e.p4Percent = {30, 30, 10};
+  for (int pass = 0; pass < 2; ++pass) {
+    const LoadResult loaded = roundTrip(e);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(percentCount(loaded.record.p3Percent.max, 11), 5);
+    EXPECT_EQ(percentCount(loaded.record.p4Percent.max, 11), 3);
+    EXPECT_EQ(loaded.record.p3Percent.max, 46);  // the smallest percentage that gives 5
+    EXPECT_EQ(countNotReproduced(loaded, loaded.record), std::nullopt);
+    e = loaded.record;
+  }
+  // At 100 no whole percentage gives 29: the file's count cannot be run as it stands.
+  const LoadResult loaded = loadBytes(crlf({"# VELPOP 100", "# M 29", "# K_MUT 29"}));
+  EXPECT_EQ(loaded.record.p3Percent.max, 29);
+  EXPECT_EQ(countNotReproduced(loaded, loaded.record),
+            std::string("Stavka M: u datoteci je 29, a izvelo bi se 28!"));
+  Experiment tournament = loaded.record;
+  tournament.A = 0;  // eliminates nobody: only the mutations count
+  tournament.p4Percent = {20, 20, 10};
+  EXPECT_EQ(countNotReproduced(loaded, tournament),
+            std::string("Stavka K_MUT: u datoteci je 29, a izvelo bi se 2!"));
 }
 
 TEST_F(ParameterFile, PrintFormatLineEnds) {
@@ -189,9 +228,14 @@ TEST_F(ParameterFile, PrintFormatLineEnds) {
     std::string format;
   };
   const Case cases[] = {
-      {"# S abc\r\n", " abc"}, {"# S abc\n", " abc"}, {"# S abc\r\n# I 5\r\n", " abc"},
+      {"# S abc\r\n", " abc"},
+      {"# S abc\n", " abc"},
+      {"# S abc\r\n# I 5\r\n", " abc"},
       {"# S abc", " ab"},  // a last line without a line end loses its last character
-      {"# S abc\r", " abc"},   {"# S", ""},           {"# S\r\n", ""},
+      {"# S abc\r", " abc"},
+      {"# S", ""},
+      {"# S\r\n", ""},
+      {std::string("# Sa\0b\r\n", 8), "a"},  // a NUL byte ends the format
   };
   for (const Case& c : cases) {
     const LoadResult loaded = loadBytes(c.bytes);
@@ -373,6 +417,7 @@ TEST_F(ParameterFile, MissingBoundsLinesFailWithoutTouchingTheRecord) {
   const LoadResult loaded =
       loadBytes(crlf({"# I 55", "# DIM 3", "# G 1 2", "# G 3 4", "# I 7"}), current);
   EXPECT_FALSE(loaded.ok);
+  EXPECT_FALSE(loaded.cannotOpen);
   EXPECT_THAT(loaded.messages, ElementsAre("G - Nesto nedostaje!"));
   EXPECT_EQ(loaded.record, current);
 
@@ -383,12 +428,22 @@ TEST_F(ParameterFile, MissingBoundsLinesFailWithoutTouchingTheRecord) {
 TEST_F(ParameterFile, FileThatCannotBeOpenedFails) {
   Experiment current;
   current.J = 7;
-  for (const std::string& bad : {path("missing.ul"), dir_.string()}) {
+  // Special files are refused without blocking (a FIFO without a writer, an endless device), and
+  // so is a file larger than any the writer makes.
+  const std::string fifo = path("fifo.ul");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = path("huge.ul");
+  writeBytes(huge, crlf({"# I 5"}) + std::string(kMaxParameterFileSize, '#'));
+  writeBytes(path("largest.ul"), crlf({"# I 5"}) + std::string(kMaxParameterFileSize - 7, '#'));
+  for (const std::string& bad :
+       {path("missing.ul"), dir_.string(), fifo, std::string("/dev/zero"), huge}) {
     const LoadResult loaded = loadParameterFile(bad, current);
-    EXPECT_FALSE(loaded.ok);
+    EXPECT_FALSE(loaded.ok) << bad;
+    EXPECT_TRUE(loaded.cannotOpen) << bad;
     EXPECT_THAT(loaded.messages, ElementsAre("Ne mogu otvoriti datoteku " + bad + " !"));
     EXPECT_EQ(loaded.record, current);
   }
+  EXPECT_EQ(loadParameterFile(path("largest.ul"), current).record.I, 5);
 }
 
 TEST_F(ParameterFile, ReadOnlyFileLoads) {
@@ -447,17 +502,30 @@ TEST_F(ParameterFile, WriteReplacesTheFileOnlyWhenComplete) {
   EXPECT_THAT(error, HasSubstr("no/such/dir.ul"));
 }
 
-TEST_F(ParameterFile, FailedWriteKeepsTheOldFile) {
-  // A name so long that the temporary file beside it cannot be made.
+TEST_F(ParameterFile, RewritesInPlaceWhenNoTemporaryFileCanBeMadeOrTheFileHasLinks) {
+  // A name so long that the temporary file beside it cannot be made, and a file with two names.
   const std::string longName = path(std::string(246, 'a') + ".ul");
+  const std::string linked = path("linked.ul");
   writeBytes(longName, "old contents");
-  std::string error;
-  EXPECT_FALSE(writeParameterFile(longName, Experiment{}, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(readBytes(longName), "old contents");
+  writeBytes(linked, "old contents");
+  fs::create_hard_link(linked, path("other-name.ul"));
+  for (const std::string& file : {longName, linked}) {
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::string error;
+    ASSERT_TRUE(writeParameterFile(file, Experiment{}, &error)) << error;
+    EXPECT_EQ(readBytes(file), parameterFileBytes(Experiment{}));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+  }
+  EXPECT_EQ(readBytes(path("other-name.ul")), parameterFileBytes(Experiment{}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 3);
 }
 
-TEST_F(ParameterFile, FilesAndFoldersThatMayNotBeWrittenAreKept) {
+TEST_F(ParameterFile, ReadOnlyFilesAreKeptAndReadOnlyFoldersRewrittenInPlace) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const std::string file = path("keep.ul");
   writeBytes(file, "old contents");
@@ -467,11 +535,12 @@ TEST_F(ParameterFile, FilesAndFoldersThatMayNotBeWrittenAreKept) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(readBytes(file), "old contents");
 
-  // A folder that may not be written: the temporary file cannot be made.
+  // A folder that may not be written: the writable file in it is rewritten where it is.
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-  EXPECT_FALSE(writeParameterFile(file, Experiment{}, &error));
-  EXPECT_EQ(readBytes(file), "old contents");
+  EXPECT_TRUE(writeParameterFile(file, Experiment{}, &error)) << error;
+  EXPECT_EQ(readBytes(file), parameterFileBytes(Experiment{}));
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
 }
 
 TEST_F(ParameterFile, WriteThroughASymbolicLinkReplacesItsTarget) {

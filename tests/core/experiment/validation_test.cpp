@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -454,6 +455,41 @@ TEST(Validation, PrintFormatIsComparedAsTextAndCappedInCharacters) {
   input.printFormatText = previous.printFormat;
   result = validate(input);
   EXPECT_FALSE(result.modified);
+
+  // A NUL character ends the text, as it ends the line it is written into.
+  input.printFormatText = std::string("a\0b", 3);
+  EXPECT_EQ(validate(input).record.printFormat, "a");
+}
+
+TEST(Validation, BrokenRuleFieldNamesTheFieldARecordKeepsAgainstItself) {
+  EXPECT_EQ(brokenRuleField(Experiment{}), std::nullopt);
+  struct Case {
+    std::function<void(Experiment&)> change;
+    std::optional<IntField> field;
+  };
+  const Case cases[] = {
+      {[](Experiment& e) {
+         e.p1 = {-5, -5, 1};
+       },
+       IntField::P1Min},
+      {[](Experiment& e) { e.p2.step = 0; }, IntField::P2Step},
+      {[](Experiment& e) { e.J = 31; }, IntField::J},
+      {[](Experiment& e) { e.p4Percent.step = 0; }, IntField::P4StepPercent},
+      {[](Experiment& e) { e.O = 101; }, IntField::O},
+      {[](Experiment& e) { e.p3Percent.min = 95; }, IntField::P3MinPercent},
+      // The minimum-above-maximum rules bind the first series only.
+      {[](Experiment& e) {
+         e.mode = Mode::Single;
+         e.p1 = {20, 10, 10};
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Experiment e;
+    c.change(e);
+    EXPECT_EQ(brokenRuleField(e), c.field);
+  }
+  EXPECT_EQ(fieldName(IntField::P4StepPercent), "P4 Korak %");
 }
 
 TEST(Validation, SingleModeLabelsShowTheMaxRowCounts) {

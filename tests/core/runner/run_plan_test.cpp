@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace kelmo {
@@ -97,6 +102,105 @@ TEST(RunPlan, RefusesWhatTheEngineCannotRun) {
   Experiment badFormat = e;
   badFormat.printFormat = "V V";
   EXPECT_EQ(whyNotRunnable(badFormat), std::string("greska u nacinu ispisa! (br_v>=DIM)"));
+}
+
+TEST(RunPlan, CountsCombinationsWithoutWalkingTheLoops) {
+  Experiment series1;
+  series1.p1 = {3, 30, 3};
+  series1.p2 = {8, 20, 4};
+  series1.p3Percent = {0, 60, 15};  // step counts of 0 at small populations advance by 1
+  series1.p4Percent = {10, 200, 35};
+  Experiment series2 = series1;
+  series2.mode = Mode::Series2;
+  series2.p3MinAbsolute = 1;
+  series2.p3StepAbsolute = 2;
+  series2.p4MinAbsolute = 4;
+  series2.p4StepAbsolute = 3;
+  Experiment tournament = series1;
+  tournament.A = 0;
+  zeroP3ForTournament(tournament);
+  Experiment empty = series2;
+  empty.p3MinAbsolute = 50;  // above every P3 maximum
+  for (const Experiment& e : {series1, series2, tournament, empty}) {
+    EXPECT_EQ(combinationCount(e), static_cast<double>(combinations(e).size()));
+    EXPECT_EQ(totalWork(e), static_cast<double>(combinations(e).size()) * e.I * e.J);
+  }
+  // Ranges across the whole int range are counted at once (populations the engine cannot take
+  // count nothing).
+  Experiment huge;
+  huge.p1 = {INT_MIN, INT_MAX, 1};
+  huge.p2 = {INT_MIN, INT_MAX, 1};
+  huge.p3Percent = {0, 0, 10};
+  huge.p4Percent = {0, 0, 10};
+  EXPECT_EQ(combinationCount(huge), 298.0 * 4294967296.0);
+}
+
+TEST(RunPlan, RefusesValuesThatBreakARuleAndExperimentsWithoutARun) {
+  struct Case {
+    const char* name;
+    std::function<void(Experiment&)> change;
+    std::string message;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string fix = "!\r\nIspravite je prije pokretanja.";
+  const Case cases[] = {
+      {"tournament at the top of the int range",
+       [](Experiment& e) {
+         e.A = 0;
+         e.p1 = {INT_MAX, INT_MAX, 1};
+       },
+       "Nedozvoljena vrijednost P1 Min: 2147483647" + fix},
+      {"empty population range",
+       [](Experiment& e) {
+         e.p1 = {-5, -5, 1};
+       },
+       "Nedozvoljena vrijednost P1 Min: -5" + fix},
+      {"endless P4 range",
+       [](Experiment& e) {
+         e.p4Percent = {0, INT_MAX, 1};
+       },
+       "Nedozvoljena vrijednost P4 Max %: 2147483647" + fix},
+      {"P2 minimum above maximum",
+       [](Experiment& e) {
+         e.p2 = {20, 10, 1};
+       },
+       "Nedozvoljena vrijednost P2 Min: 20" + fix},
+      {"no P3 value at any population",
+       [](Experiment& e) {
+         e.mode = Mode::Series2;
+         e.p3MinAbsolute = 8;  // the P3 maximum gives 5
+       },
+       "Zadani parametri ne daju nijednu vrstu za izvođenje!"},
+      {"bound that is not a number",
+       [&](Experiment& e) {
+         e.RBR_FJE = 10;
+         e.DIM = 2;
+         e.upper[1] = inf;
+       },
+       "Granica varijable u 2. retku nije konačan broj!"},
+      {"data point that is not a number",
+       [&](Experiment& e) {
+         e.RBR_FJE = 21;
+         e.dataPointCount = 3;
+         e.dataPoints[2].t = nan;
+       },
+       "Točka vremenskog niza u 3. retku nije konačan broj!"},
+  };
+  for (const Case& c : cases) {
+    Experiment e;
+    c.change(e);
+    EXPECT_EQ(whyNotRunnable(e), c.message) << c.name;
+  }
+}
+
+TEST(RunPlan, TournamentZeroingStaysWithinInt) {
+  Experiment e;
+  e.A = 0;
+  e.p1 = {INT_MAX, INT_MAX, 1};
+  zeroP3ForTournament(e);
+  EXPECT_EQ(e.p3StepAbsolute, INT_MAX);
+  EXPECT_EQ(e.p3Percent, (ParamRow{0, 0, 1}));
 }
 
 }  // namespace

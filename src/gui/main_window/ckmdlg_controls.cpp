@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,11 +137,15 @@ void CKmDlg::createMenu() {
   QAction* help = bar->addAction(QStringLiteral("Pomoć"));
   help->setObjectName(QStringLiteral("65535"));
   connect(help, &QAction::triggered, this, &CKmDlg::onHelpContents);
-  // The two items a Windows program would add to its system menu.
-  m_optionsAction = bar->addAction(QStringLiteral("&Opcije"));
+  // The two items of the window's system menu, in a menu of their own: their mnemonics act only
+  // while it is open, so Alt+O stays button 1038's and Alt+A the analysis button's.
+  QMenu* system = bar->addMenu(QStringLiteral("Pro&gram"));
+  system->setObjectName(QStringLiteral("systemMenu"));
+  m_optionsAction = system->addAction(QStringLiteral("&Opcije"));
   m_optionsAction->setObjectName(QStringLiteral("32"));
   m_optionsAction->setEnabled(false);  // the options sheet is not part of this program yet
-  QAction* aboutSystem = bar->addAction(QStringLiteral("O progr&amu..."));
+  system->addSeparator();
+  QAction* aboutSystem = system->addAction(QStringLiteral("O progr&amu..."));
   aboutSystem->setObjectName(QStringLiteral("101"));
   connect(aboutSystem, &QAction::triggered, this, &CKmDlg::onAbout);
 }
@@ -178,7 +183,8 @@ QWidget* CKmDlg::createModeGroup() {
   registerControl(1049, m_modeSingle);
   m_modeSeries1 = new QRadioButton(QStringLiteral("&Niz eksperimenata 1"), group);
   registerControl(1050, m_modeSeries1);
-  m_modeSeries2 = new QRadioButton(QStringLiteral("&Niz eksperimenata 2"), group);
+  // Alt+N belongs to the first series; the second takes Alt+2.
+  m_modeSeries2 = new QRadioButton(QStringLiteral("Niz eksperimenata &2"), group);
   registerControl(1051, m_modeSeries2);
   m_optionsButton = new QPushButton(QStringLiteral("&Opcije"), group);
   registerControl(1038, m_optionsButton);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui/grid/cmsflexgrid.h"
 #include "gui/main_window/status_panes.h"
 #include "support/window_driver.h"
 
@@ -135,23 +136,32 @@ void LayoutTest::everyCaptionIsWhole() {
   }
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   QVERIFY(checked > 80);
+  // The bounds of the default experiment show whole in their columns.
+  const auto* bounds = control<CMSFlexGrid>(s.w(), 1017);
+  for (int col = 0; col < 2; ++col) {
+    const int needed = bounds->fontMetrics().horizontalAdvance(bounds->TextAt(0, col)) + 6;
+    QVERIFY2(bounds->columnWidth(col) >= needed,
+             qPrintable(
+                 QString("column %1: %2 < %3").arg(col).arg(bounds->columnWidth(col)).arg(needed)));
+  }
 }
 
 void LayoutTest::statusPanesSitAtTheirFractions() {
-  if (screenSize() != QSize(1280, 800)) QSKIP("the pane positions are worked out for 1280 x 800");
   Session s;
   s.w()->showNormal();
-  s.w()->resize(1200, 760);
-  QApplication::processEvents();
   StatusPanes* status = s.window->statusPanes();
-  const int rights[] = {120, 240, 360, 480, 660, 912};
-  for (int pane = 0; pane < 6; ++pane) {
-    const QLabel* label = status->pane(pane);
-    const int right = label->mapTo(s.w(), QPoint(label->width(), 0)).x();
-    QVERIFY2(std::abs(right - rights[pane]) <= 3, qPrintable(QString::number(right)));
+  if (screenSize() == QSize(1280, 800)) {
+    s.w()->resize(1200, 760);
+    QApplication::processEvents();
+    const int rights[] = {120, 240, 360, 480, 660, 912};
+    for (int pane = 0; pane < 6; ++pane) {
+      const QLabel* label = status->pane(pane);
+      const int right = label->mapTo(s.w(), QPoint(label->width(), 0)).x();
+      QVERIFY2(std::abs(right - rights[pane]) <= 3, qPrintable(QString::number(right)));
+    }
   }
   // The longest texts of the time panes fit at the minimum width.
-  s.w()->resize(1152, 720);
+  s.w()->resize(minimumWindowSize());
   QApplication::processEvents();
   status->setPaneText(5, "Vrsta: 00 h 00 min 00 sec (100 %)");
   status->setPaneText(6, "Ukupno: 00 h 00 min 00 sec (100 %)");

@@ -165,6 +165,7 @@ class CKmDlg : public QMainWindow {
   void resizeDataPointRows(int previousRows);
   void onGridOpenEditor(int grid);
   void layoutGridColumns();
+  int narrowestGridWidth(const CMSFlexGrid* grid) const;
 
   // Project commands (ckmdlg_project.cpp).
   // Whether the command that asked may go on.

@@ -154,13 +154,13 @@ QWidget* CKmDlg::createFilesGroup() {
   QGroupBox* group = makeGroup(1098, QStringLiteral("Datoteke"), this);
   auto* load = new QPushButton(QStringLiteral("&Učitaj paramtere"), group);
   registerControl(1000, load);
-  m_parameterFileEdit = makeEdit(1002, 20);
+  m_parameterFileEdit = makeEdit(1002, 12);
   m_parameterFileEdit->setReadOnly(true);
   auto* save = new QPushButton(QStringLiteral("&Spremi parametre"), group);
   registerControl(1018, save);
   auto* output = new QPushButton(QStringLiteral("&Izlazna datoteka"), group);
   registerControl(1030, output);
-  m_outputFileEdit = makeEdit(1031, 20);
+  m_outputFileEdit = makeEdit(1031, 12);
   m_outputFileEdit->setReadOnly(true);
 
   connect(load, &QPushButton::clicked, this, &CKmDlg::onLoadParameters);
@@ -210,6 +210,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   m_tournament = new QRadioButton(QStringLiteral("&Turnirska"), selection);
   registerControl(1005, m_tournament);
   auto* selectionLayout = new QVBoxLayout(selection);
+  selectionLayout->setContentsMargins(6, 2, 6, 2);
+  selectionLayout->setSpacing(0);
   selectionLayout->addWidget(m_elimination);
   selectionLayout->addWidget(m_tournament);
 
@@ -219,6 +221,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   m_floatingPoint = new QRadioButton(QStringLiteral("&Pokretna točka"), representation);
   registerControl(1012, m_floatingPoint);
   auto* representationLayout = new QVBoxLayout(representation);
+  representationLayout->setContentsMargins(6, 2, 6, 2);
+  representationLayout->setSpacing(0);
   representationLayout->addWidget(m_binary);
   representationLayout->addWidget(m_floatingPoint);
 
@@ -229,7 +233,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   connect(m_floatingPoint, &QRadioButton::clicked, this,
           [this] { onRepresentationChosen(Representation::FloatingPoint); });
 
-  auto* layout = new QHBoxLayout(box);
+  // One above the other: the column then fits a 1024 x 768 screen.
+  auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(selection);
   layout->addWidget(representation);
@@ -255,7 +260,7 @@ QWidget* CKmDlg::createBoundsGroup() {
 CMSFlexGrid* CKmDlg::createGrid(int id, int which, QWidget* parent) {
   auto* grid = new CMSFlexGrid(2, parent);
   registerControl(id, grid);
-  grid->setMinimumSize(120, 80);
+  grid->setMinimumSize(narrowestGridWidth(grid), 80);
   // Double-click and Enter open the cell editor over the current cell.
   connect(grid, &CMSFlexGrid::DblClick, this, [this, which] { onGridOpenEditor(which); });
   connect(grid, &CMSFlexGrid::KeyUp, this, [this, which](int key, Qt::KeyboardModifiers) {
@@ -370,7 +375,10 @@ QWidget* CKmDlg::createOtherParameterGroup() {
   layout->addWidget(makeLabel(1130, QStringLiteral("Broj vrsta")), 3, 0);
   QLineEdit* runs = makeEdit(1020, 3);
   layout->addWidget(withSpin(runs, makeSpin(1086, runs, 1, kMaxRuns)), 3, 1);
-  layout->addWidget(makeLabel(1132, QStringLiteral("Ukupna (min/max) dimenzija :")), 4, 0);
+  // The longest caption of the group may take two lines on a small screen.
+  QLabel* totalCaption = makeLabel(1132, QStringLiteral("Ukupna (min/max) dimenzija :"));
+  totalCaption->setWordWrap(true);
+  layout->addWidget(totalCaption, 4, 0);
   m_totalLength = makeLabel(1054, QString());
   layout->addWidget(m_totalLength, 4, 1);
   layout->setColumnStretch(1, 1);
@@ -389,11 +397,15 @@ QWidget* CKmDlg::createPrintFormatGroup() {
     refreshRunSettings();
   });
   QLineEdit* percent = makeEdit(1027, 4);
+  // The check box's caption goes on with the percentage on the line below, so that the group
+  // fits the narrow column of a small screen.
   auto* layout = new QGridLayout(group);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setVerticalSpacing(2);
   layout->addWidget(m_printFormatEdit, 0, 0, 1, 3);
-  layout->addWidget(m_bestOnly, 1, 0);
-  layout->addWidget(percent, 1, 1);
-  layout->addWidget(makeLabel(1133, QStringLiteral("%")), 1, 2);
+  layout->addWidget(m_bestOnly, 1, 0, 1, 3);
+  layout->addWidget(percent, 2, 1);
+  layout->addWidget(makeLabel(1133, QStringLiteral("%")), 2, 2);
   layout->setColumnStretch(0, 1);
   return group;
 }

@@ -196,6 +196,8 @@ class EvolutionRunTest : public QObject {
   void closeDuringARun_data();
   void closeDuringARun();
   void failedWriteIsReported();
+  void startTakesOverTypedAbsoluteFields_data();
+  void startTakesOverTypedAbsoluteFields();
 
  private:
   QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -570,6 +572,43 @@ void EvolutionRunTest::failedWriteIsReported() {
   QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
   verifyIdleState(s);
   QVERIFY(QFileInfo(path("out.izl")).size() <= 4096);
+}
+
+void EvolutionRunTest::startTakesOverTypedAbsoluteFields_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QByteArray>("firstPar");  // the first "#PAR" line of the run
+  QTest::newRow("P3 min absolute")
+      << 1084 << 2 << QByteArray("#PAR V_POP=10, BR_B=26, M=2, BR_MUT=3");
+  QTest::newRow("P3 step absolute")
+      << 1034 << 2 << QByteArray("#PAR V_POP=10, BR_B=26, M=5, BR_MUT=3");
+  QTest::newRow("P4 min absolute")
+      << 1033 << 2 << QByteArray("#PAR V_POP=10, BR_B=26, M=5, BR_MUT=2");
+  QTest::newRow("P4 step absolute")
+      << 1036 << 2 << QByteArray("#PAR V_POP=10, BR_B=26, M=5, BR_MUT=3");
+}
+
+// Leaving an absolute field does not validate it; the start button still runs what it shows.
+void EvolutionRunTest::startTakesOverTypedAbsoluteFields() {
+  QFETCH(int, field);
+  QFETCH(int, value);
+  QFETCH(QByteArray, firstPar);
+  Session s({"-i", path("out.izl")});
+  control<QRadioButton>(s.w(), 1051)->click();
+  typeAndLeave(s.w(), 1019, "20");
+  typeAndLeave(s.w(), field, QString::number(value));
+  control<QPushButton>(s.w(), 1001)->click();
+  QCOMPARE(s.dialogs.messageTexts(), QStringList());
+  QCOMPARE(text(s.w(), field), QString::number(value));
+  const QList<QByteArray> pars = tagged(slurp(path("out.izl")), "#PAR");
+  QVERIFY(!pars.isEmpty());
+  QVERIFY2(pars[0].startsWith(firstPar), pars[0].constData());
+  const Experiment& e = s.window->experiment();
+  const int taken[] = {e.p3MinAbsolute, e.p3StepAbsolute, e.p4MinAbsolute, e.p4StepAbsolute};
+  const int fields[] = {1084, 1034, 1033, 1036};
+  for (int i = 0; i < 4; ++i) {
+    if (fields[i] == field) QCOMPARE(taken[i], value);
+  }
 }
 
 QTEST_MAIN(EvolutionRunTest)

@@ -63,6 +63,13 @@ void GridTest::editedValueGoesToCellAndRecord_data() {
                                              << "-0.300000" << -0.3;
   QTest::newRow("not a number stores 0.0") << true << 1 << "abc"
                                            << "0.000000" << 0.0;
+  // A decimal comma where the point would stand is the point; elsewhere it ends the number.
+  QTest::newRow("decimal comma") << true << 1 << "2,5"
+                                 << "2.500000" << 2.5;
+  QTest::newRow("decimal comma, sign and exponent") << false << 0 << " -0,75e1"
+                                                    << "-7.500000" << -7.5;
+  QTest::newRow("comma after the decimal point") << true << 1 << "1.5,25"
+                                                 << "1.500000" << 1.5;
 }
 
 void GridTest::editedValueGoesToCellAndRecord() {
@@ -147,7 +154,7 @@ void GridTest::dataPointsAreEditedInTheirOwnArrays() {
   auto* points = control<CMSFlexGrid>(s.w(), 1029);
   editCell(points, 1, 0, true, [](QLineEdit* edit) { typeAndPress(edit, "4", Qt::Key_Return); });
   editCell(points, 1, 1, false,
-           [](QLineEdit* edit) { typeAndPress(edit, "-8.25", Qt::Key_Enter); });
+           [](QLineEdit* edit) { typeAndPress(edit, "-8,25", Qt::Key_Enter); });
   QCOMPARE(points->TextAt(1, 0), QString("4.000000"));
   QCOMPARE(points->TextAt(1, 1), QString("-8.250000"));
   QCOMPARE(s.window->experiment().dataPoints[1], (DataPoint{4.0, -8.25}));

@@ -37,6 +37,8 @@ class HelpTest : public QObject {
   void formatPageHasEveryCode();
   void filePageDescribesBothFormats();
   void everyLinkedPageExists();
+  void pagesSayWhatTheProgramDoes_data();
+  void pagesSayWhatTheProgramDoes();
 };
 
 void HelpTest::onlyFunctionNumberAndPrintFormatHaveTooltips() {
@@ -144,6 +146,40 @@ void HelpTest::everyLinkedPageExists() {
       QVERIFY2(QFile::exists(":/help/" + target), qPrintable(name + " -> " + target));
     }
   }
+}
+
+void HelpTest::pagesSayWhatTheProgramDoes_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("says");
+  QTest::addColumn<QString>("mustNotSay");  // a claim the program does not keep
+  QTest::newRow("O = 0 prints every new best") << "format.html"
+                                               << "uz 0 ispisuje se svaka nova\nnajbolja jedinka"
+                                               << "0 znači ispis samo na kraju";
+  QTest::newRow("a wrong print format is refused at start")
+      << "format.html"
+      << "evolucija se ne pokreće. Program radi\ndalje"
+      << "i završava";
+  QTest::newRow("last line is the population's best at the end")
+      << "datoteke.html"
+      << "najbolja jedinka u populaciji na kraju vrste"
+      << "uvijek najbolja jedinka na kraju vrste";
+  QTest::newRow("ANA3 averages the best values reached")
+      << "datoteke.html"
+      << "prosjek najboljih vrijednosti koje su vrste\ndosegle"
+      << "prosječna najbolja vrijednost na kraju vrsta";
+  // The parameter file's own comment on O is part of the format and stays as it is.
+  QTest::newRow("file comment on O kept")
+      << "datoteke.html"
+      << "# O 1\tIspis svakih x posto ili 0 samo na kraju" << QString();
+}
+
+void HelpTest::pagesSayWhatTheProgramDoes() {
+  QFETCH(QString, file);
+  QFETCH(QString, says);
+  QFETCH(QString, mustNotSay);
+  const QString text = page(file);
+  QVERIFY2(text.contains(says), qPrintable(says));
+  if (!mustNotSay.isEmpty()) QVERIFY2(!text.contains(mustNotSay), qPrintable(mustNotSay));
 }
 
 QTEST_MAIN(HelpTest)

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,6 +71,8 @@ class MainWindowTest : public QObject {
   void enterValidatesOutsideGridsOnly();
   void unchangedValidationLeavesProjectUnmodified();
   void fieldLeftAfterAGuardedValidationIsValidated();
+  void rejectedFunctionNumberKeepsTheDimension();
+  void everyAltLetterReachesOneControlOrMenu();
   void cleanupTestCase() { m_shared.reset(); }
 
  private:
@@ -139,7 +143,7 @@ void MainWindowTest::everyControlHasItsIdAndText_data() {
       {1100, "Način rada programa"},
       {1049, "&Jedan eksperiment"},
       {1050, "&Niz eksperimenata 1"},
-      {1051, "&Niz eksperimenata 2"},
+      {1051, "Niz eksperimenata &2"},
       {1038, "&Opcije"},
       {1101, "Vrsta selekcije"},
       {1004, "&Eliminacijska"},
@@ -485,6 +489,65 @@ void MainWindowTest::fieldLeftAfterAGuardedValidationIsValidated() {
   typeAndLeave(s.w(), 1019, "77");
   QCOMPARE(s.window->experiment().I, 77);
   QVERIFY(s.window->isModified());
+}
+
+// A function number outside 0 .. 100 is put back before it can force one variable.
+void MainWindowTest::rejectedFunctionNumberKeepsTheDimension() {
+  Session s;
+  typeAndLeave(s.w(), 1025, "41");
+  typeAndLeave(s.w(), 1013, "3");
+  s.dialogs.clear();
+  typeAndLeave(s.w(), 1025, "-1");
+  QCOMPARE(s.dialogs.messageTexts(), QStringList{"Unesite cijeli broj između 0 i 100."});
+  QCOMPARE(s.window->experiment().RBR_FJE, 41);
+  QCOMPARE(s.window->experiment().DIM, 3);
+  QCOMPARE(text(s.w(), 1025), QString("41"));
+  QCOMPARE(text(s.w(), 1013), QString("3"));
+  QVERIFY(enabled(s.w(), 1013));
+  QCOMPARE(control<CMSFlexGrid>(s.w(), 1017)->Rows(), 3);
+}
+
+// Alt and a letter: each letter belongs to one control or one menu-bar entry (texts a run shows
+// on the same buttons included), and the items of each menu have letters of their own.
+void MainWindowTest::everyAltLetterReachesOneControlOrMenu() {
+  Session s;
+  QMap<QString, QSet<QString>> owners;
+  const auto add = [&owners](const QString& caption, const QString& owner) {
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    if (!key.isEmpty()) owners[key.toString()].insert(owner);
+  };
+  for (QAbstractButton* button : s.w()->findChildren<QAbstractButton*>()) {
+    add(button->text(), button->objectName());
+  }
+  for (QGroupBox* group : s.w()->findChildren<QGroupBox*>())
+    add(group->title(), group->objectName());
+  for (QLabel* label : s.w()->findChildren<QLabel*>()) {
+    if (label->buddy()) add(label->text(), label->objectName());
+  }
+  add("Pre&kini\nevoluciju !", "1001");
+  add("Prikaži\n&rezultat", "1039");
+  QMenuBar* bar = s.w()->findChild<QMenuBar*>();
+  QVERIFY(bar);
+  for (QAction* entry : bar->actions()) {
+    add(entry->text(), "menu " + entry->text());
+    if (!entry->menu()) continue;
+    QMap<QString, QStringList> items;
+    for (QAction* item : entry->menu()->actions()) {
+      const QKeySequence key = QKeySequence::mnemonic(item->text());
+      if (!key.isEmpty()) items[key.toString()] << item->text();
+    }
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+      QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(", ")));
+    }
+  }
+  for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+    QVERIFY2(it.value().size() == 1,
+             qPrintable(it.key() + ": " + QStringList(it.value().values()).join(", ")));
+  }
+  QVERIFY(owners.size() >= 15);
+  // The options and About items still exist with their ids.
+  QVERIFY(bar->findChild<QAction*>("32"));
+  QVERIFY(bar->findChild<QAction*>("101"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -12,6 +12,7 @@
 
 #include "core/experiment/parameter_file.h"
 #include "gui/grid/cmsflexgrid.h"
+#include "gui/help/help_window.h"
 #include "support/window_driver.h"
 
 using namespace kelmo;
@@ -49,6 +50,9 @@ class ProjectTest : public QObject {
   void failedSaveChangesNothing();
   void loadedValuesOutsideTheirRulesAreRepaired();
   void saveTakesOverTheFieldBeingEdited();
+  void failedSaveInTheQuestionAbandonsTheCommand_data();
+  void failedSaveInTheQuestionAbandonsTheCommand();
+  void closingWhileHelpIsActiveTakesOverTheTypedValue();
 
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -317,6 +321,58 @@ void ProjectTest::saveTakesOverTheFieldBeingEdited() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   QVERIFY(file.readAll().contains("# I 345\t"));
   QVERIFY(!s.window->isModified());
+}
+
+void ProjectTest::failedSaveInTheQuestionAbandonsTheCommand_data() {
+  QTest::addColumn<bool>("closing");  // otherwise loading
+  QTest::newRow("close") << true;
+  QTest::newRow("load") << false;
+}
+
+// "Da" and a save that fails: the message, and the window keeps its changes, open.
+void ProjectTest::failedSaveInTheQuestionAbandonsTheCommand() {
+  QFETCH(bool, closing);
+  writeFile(path("other.ul"), "# I 55\r\n");
+  Session s;
+  typeAndLeave(s.w(), 1019, "77");
+  s.dialogs.answers.push_back(kAnswerFirst);
+  s.dialogs.saveAnswers.push_back(path("no/such/folder/x.ul"));
+  s.dialogs.openAnswers.push_back(path("other.ul"));
+  if (closing) {
+    s.window->close();
+  } else {
+    control<QPushButton>(s.w(), 1000)->click();
+  }
+  QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
+  QVERIFY(s.dialogs.messages[0].text.startsWith("Ne mogu spremiti datoteku "));
+  QVERIFY(s.window->isVisible());
+  QVERIFY(s.dialogs.openRequests.empty());
+  QCOMPARE(s.window->experiment().I, 77);
+  QVERIFY(s.window->isModified());
+  QVERIFY(!s.window->stopRequested());
+  QCOMPARE(s.w()->windowTitle(), QString("Kelmo - default"));
+}
+
+// F1 on the function number makes the help window active; closing the main window then still
+// takes over the value typed there and asks about it.
+void ProjectTest::closingWhileHelpIsActiveTakesOverTheTypedValue() {
+  Session s;
+  s.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.w()));
+  auto* function = control<QLineEdit>(s.w(), 1025);
+  function->setFocus();
+  type(function, "41");
+  QTest::keyClick(function, Qt::Key_F1);
+  QVERIFY(s.window->helpWindow() && s.window->helpWindow()->isVisible());
+  s.window->helpWindow()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.window->helpWindow()));
+  QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != s.w());
+
+  s.dialogs.answers.push_back(kAnswerCancel);
+  s.window->close();
+  QCOMPARE(s.dialogs.questions.size(), std::size_t{1});
+  QCOMPARE(s.window->experiment().RBR_FJE, 41);
+  QVERIFY(s.window->isVisible());
 }
 
 QTEST_MAIN(ProjectTest)

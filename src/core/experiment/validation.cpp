@@ -217,18 +217,19 @@ bool Validation::checkRules() {
     r.p2.max = p.p2.max;
     return restore(IntField::P2Min, false);
   }
-  // 4 - Dimension field: only functions from 10 on have more than one variable.
+  // 4 - Function number. Checked before its effect on the dimension, so that a number that is
+  // put back leaves the dimension as it was.
+  if (outside(r.RBR_FJE, 0, 100)) {
+    r.RBR_FJE = p.RBR_FJE;
+    return restore(IntField::RBR_FJE, false);
+  }
+  // 5 - Dimension field: only functions from 10 on have more than one variable.
   if (r.RBR_FJE >= 10) {
     result_.dimensionEnabled = !input_.running;
   } else {
     result_.dimensionEnabled = false;
     r.DIM = 1;
     result_.writeBack = true;
-  }
-  // 5 - Function number.
-  if (outside(r.RBR_FJE, 0, 100)) {
-    r.RBR_FJE = p.RBR_FJE;
-    return restore(IntField::RBR_FJE, false);
   }
   // 6 - Bounds rows added by a larger dimension start at 0.
   if (r.DIM != p.DIM) {

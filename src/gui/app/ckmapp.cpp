@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include "gui/app/qt_translation.h"
 #include "gui/app/start_seed.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/main_window/ckmdlg.h"
@@ -43,6 +44,7 @@ std::unique_ptr<CKmDlg> startUp(const QStringList& arguments, DialogService& dia
 }
 
 CKmApp::CKmApp(int& argc, char** argv) : QApplication(argc, argv) {
+  installQtTranslation(*this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/128.png")));
   m_temporaryDirectory =
       std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelmo-XXXXXX"));

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "core/common/number_text.h"
 #include "gui/grid/cmsflexgrid.h"
@@ -10,8 +12,21 @@
 namespace kelmo {
 
 namespace {
+
 constexpr int kMaxEditorText = 99;
+
+// A Croatian desktop writes "2,5": a comma right after the leading sign and digits stands where
+// the decimal point would, and is read as one. The rest of the text is read as it stands.
+std::string withDecimalPoint(std::string text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i < text.size() && text[i] == ',') text[i] = '.';
+  return text;
 }
+
+}  // namespace
 
 CellEditor::CellEditor(CMSFlexGrid* grid)
     : QDialog(grid, Qt::Dialog | Qt::FramelessWindowHint), m_grid(grid) {
@@ -40,7 +55,7 @@ void CellEditor::showEvent(QShowEvent* event) {
 void CellEditor::accept() {
   const QString text = m_edit->text();
   if (text.isEmpty()) return;
-  m_value = leadingDouble(text.toStdString());
+  m_value = leadingDouble(withDecimalPoint(text.toStdString()));
   QDialog::accept();
 }
 

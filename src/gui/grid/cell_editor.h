@@ -2,7 +2,8 @@
 
 // The in-place editor of a grid cell: a frameless modal dialog with one line edit (id 10000)
 // placed over the grid's current cell. Enter confirms (an empty field keeps the editor open),
-// Escape cancels. value() is the text's leading number, 0.0 when it does not start with one.
+// Escape cancels. value() is the text's leading number, 0.0 when it does not start with one; a
+// decimal comma in that number counts as the decimal point.
 
 #include <QDialog>
 

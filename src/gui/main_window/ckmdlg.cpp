@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <ctime>
 
 #include "core/engine/engine.h"
@@ -46,7 +47,9 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
         static_cast<QLineEdit*>(m_controls.value(controlId(static_cast<IntField>(i))));
   }
 
-  // 4 - The size of the work area; the window cannot be made smaller than nine tenths of it.
+  // 4 - The work area; the window cannot be made smaller than nine tenths of it. It starts
+  // maximised: the window manager then fits the whole frame, title bar included, to the work
+  // area (the frame is not known before the window is on screen).
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     setMinimumSize(static_cast<int>(0.9 * (area.x() + area.width())),
@@ -54,6 +57,7 @@ CKmDlg::CKmDlg(DialogService& dialogs, const StartArguments& arguments, QWidget*
     move(area.topLeft());
     resize(area.size());
   }
+  setWindowState(windowState() | Qt::WindowMaximized);
 
   // 5 - The engine, its random source seeded once for the program's life.
   m_engine = std::make_unique<Engine>(
@@ -181,18 +185,26 @@ void CKmDlg::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The frame is known once the window is shown: the whole window, frame included, then fills the
-// work area.
-void CKmDlg::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (m_placed) return;
-  m_placed = true;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    move(area.topLeft());
-    resize(area.size() - frame);
-  }
+// Restored from maximised, the window keeps to the work area too: by then the frame is known, so
+// the whole window, frame included, fits. The restored size arrives after the state change, with
+// the next resize.
+void CKmDlg::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+  m_fitAfterRestore = (before & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
+}
+
+void CKmDlg::fitFrameToWorkArea() {
+  if (windowState() != Qt::WindowNoState) return;
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (area.contains(frame)) return;
+  const QSize decorations = frame.size() - size();
+  resize(area.size() - decorations);
+  move(area.topLeft());
 }
 
 void CKmDlg::keyPressEvent(QKeyEvent* event) {
@@ -205,6 +217,10 @@ void CKmDlg::keyPressEvent(QKeyEvent* event) {
 
 void CKmDlg::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (m_fitAfterRestore && windowState() == Qt::WindowNoState) {
+    m_fitAfterRestore = false;
+    QTimer::singleShot(0, this, &CKmDlg::fitFrameToWorkArea);
+  }
   m_status->layoutPanes(width());
   layoutGridColumns();
 }

@@ -104,7 +104,7 @@ class CKmDlg : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -154,8 +154,10 @@ class CKmDlg : public QMainWindow {
   void onEnterReleased();
   void showMessages(const std::vector<std::string>& texts);
   static bool isFocusValidated(const QWidget* widget);
-  // Validates the field that has the focus, as leaving it would.
+  // Takes over what the fields hold before a command uses the experiment: validates as leaving
+  // the focused field would, and when an absolute P3 or P4 field holds a typed value.
   void commitPendingEdit();
+  bool absoluteFieldsEdited() const;
 
   // Grids (ckmdlg_grids.cpp).
   void fillBoundsGrid();
@@ -164,10 +166,13 @@ class CKmDlg : public QMainWindow {
   void resizeDataPointRows(int previousRows);
   void onGridOpenEditor(int grid);
   void layoutGridColumns();
+  int narrowestGridWidth(const CMSFlexGrid* grid) const;
 
   // Project commands (ckmdlg_project.cpp).
+  // Whether the command that asked may go on.
   bool askToSaveChanges();
-  bool saveParameters();
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+  SaveOutcome saveParameters();
   void setProjectName(const QString& name);
   QString dialogDirectory() const;
   void rememberDialogDirectory(const QString& path);
@@ -189,6 +194,9 @@ class CKmDlg : public QMainWindow {
   int chooseRun(int displayMode, const QString& file);
 
   void openHelpTopic(const QString& page);
+  // A window that is not maximised and reaches past the work area is fitted into it, frame
+  // included.
+  void fitFrameToWorkArea();
 
   DialogService& m_dialogs;
 
@@ -208,7 +216,7 @@ class CKmDlg : public QMainWindow {
   int m_gridBeingEdited = 0;       // 1 bounds, 2 data points
   bool m_runIndexCurrent = false;  // the run index was read and not marked out of date since
   bool m_enterPressed = false;
-  bool m_placed = false;
+  bool m_fitAfterRestore = false;  // restored from maximised: fit the frame at the next resize
   QString m_lastDialogDirectory;
   QString m_temporaryDirectory;
 

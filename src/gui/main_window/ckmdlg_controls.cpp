@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,11 +137,15 @@ void CKmDlg::createMenu() {
   QAction* help = bar->addAction(QStringLiteral("Pomoć"));
   help->setObjectName(QStringLiteral("65535"));
   connect(help, &QAction::triggered, this, &CKmDlg::onHelpContents);
-  // The two items a Windows program would add to its system menu.
-  m_optionsAction = bar->addAction(QStringLiteral("&Opcije"));
+  // The two items of the window's system menu, in a menu of their own: their mnemonics act only
+  // while it is open, so Alt+O stays button 1038's and Alt+A the analysis button's.
+  QMenu* system = bar->addMenu(QStringLiteral("Pro&gram"));
+  system->setObjectName(QStringLiteral("systemMenu"));
+  m_optionsAction = system->addAction(QStringLiteral("&Opcije"));
   m_optionsAction->setObjectName(QStringLiteral("32"));
   connect(m_optionsAction, &QAction::triggered, this, &CKmDlg::onOptions);
-  QAction* aboutSystem = bar->addAction(QStringLiteral("O progr&amu..."));
+  system->addSeparator();
+  QAction* aboutSystem = system->addAction(QStringLiteral("O progr&amu..."));
   aboutSystem->setObjectName(QStringLiteral("101"));
   connect(aboutSystem, &QAction::triggered, this, &CKmDlg::onAbout);
 }
@@ -149,13 +154,13 @@ QWidget* CKmDlg::createFilesGroup() {
   QGroupBox* group = makeGroup(1098, QStringLiteral("Datoteke"), this);
   auto* load = new QPushButton(QStringLiteral("&Učitaj paramtere"), group);
   registerControl(1000, load);
-  m_parameterFileEdit = makeEdit(1002, 20);
+  m_parameterFileEdit = makeEdit(1002, 12);
   m_parameterFileEdit->setReadOnly(true);
   auto* save = new QPushButton(QStringLiteral("&Spremi parametre"), group);
   registerControl(1018, save);
   auto* output = new QPushButton(QStringLiteral("&Izlazna datoteka"), group);
   registerControl(1030, output);
-  m_outputFileEdit = makeEdit(1031, 20);
+  m_outputFileEdit = makeEdit(1031, 12);
   m_outputFileEdit->setReadOnly(true);
 
   connect(load, &QPushButton::clicked, this, &CKmDlg::onLoadParameters);
@@ -178,7 +183,8 @@ QWidget* CKmDlg::createModeGroup() {
   registerControl(1049, m_modeSingle);
   m_modeSeries1 = new QRadioButton(QStringLiteral("&Niz eksperimenata 1"), group);
   registerControl(1050, m_modeSeries1);
-  m_modeSeries2 = new QRadioButton(QStringLiteral("&Niz eksperimenata 2"), group);
+  // Alt+N belongs to the first series; the second takes Alt+2.
+  m_modeSeries2 = new QRadioButton(QStringLiteral("Niz eksperimenata &2"), group);
   registerControl(1051, m_modeSeries2);
   m_optionsButton = new QPushButton(QStringLiteral("&Opcije"), group);
   registerControl(1038, m_optionsButton);
@@ -204,6 +210,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   m_tournament = new QRadioButton(QStringLiteral("&Turnirska"), selection);
   registerControl(1005, m_tournament);
   auto* selectionLayout = new QVBoxLayout(selection);
+  selectionLayout->setContentsMargins(6, 2, 6, 2);
+  selectionLayout->setSpacing(0);
   selectionLayout->addWidget(m_elimination);
   selectionLayout->addWidget(m_tournament);
 
@@ -213,6 +221,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   m_floatingPoint = new QRadioButton(QStringLiteral("&Pokretna točka"), representation);
   registerControl(1012, m_floatingPoint);
   auto* representationLayout = new QVBoxLayout(representation);
+  representationLayout->setContentsMargins(6, 2, 6, 2);
+  representationLayout->setSpacing(0);
   representationLayout->addWidget(m_binary);
   representationLayout->addWidget(m_floatingPoint);
 
@@ -223,7 +233,8 @@ QWidget* CKmDlg::createSelectionGroups() {
   connect(m_floatingPoint, &QRadioButton::clicked, this,
           [this] { onRepresentationChosen(Representation::FloatingPoint); });
 
-  auto* layout = new QHBoxLayout(box);
+  // One above the other: the column then fits a 1024 x 768 screen.
+  auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(selection);
   layout->addWidget(representation);
@@ -249,7 +260,7 @@ QWidget* CKmDlg::createBoundsGroup() {
 CMSFlexGrid* CKmDlg::createGrid(int id, int which, QWidget* parent) {
   auto* grid = new CMSFlexGrid(2, parent);
   registerControl(id, grid);
-  grid->setMinimumSize(120, 80);
+  grid->setMinimumSize(narrowestGridWidth(grid), 80);
   // Double-click and Enter open the cell editor over the current cell.
   connect(grid, &CMSFlexGrid::DblClick, this, [this, which] { onGridOpenEditor(which); });
   connect(grid, &CMSFlexGrid::KeyUp, this, [this, which](int key, Qt::KeyboardModifiers) {
@@ -364,7 +375,10 @@ QWidget* CKmDlg::createOtherParameterGroup() {
   layout->addWidget(makeLabel(1130, QStringLiteral("Broj vrsta")), 3, 0);
   QLineEdit* runs = makeEdit(1020, 3);
   layout->addWidget(withSpin(runs, makeSpin(1086, runs, 1, kMaxRuns)), 3, 1);
-  layout->addWidget(makeLabel(1132, QStringLiteral("Ukupna (min/max) dimenzija :")), 4, 0);
+  // The longest caption of the group may take two lines on a small screen.
+  QLabel* totalCaption = makeLabel(1132, QStringLiteral("Ukupna (min/max) dimenzija :"));
+  totalCaption->setWordWrap(true);
+  layout->addWidget(totalCaption, 4, 0);
   m_totalLength = makeLabel(1054, QString());
   layout->addWidget(m_totalLength, 4, 1);
   layout->setColumnStretch(1, 1);
@@ -383,11 +397,15 @@ QWidget* CKmDlg::createPrintFormatGroup() {
     refreshRunSettings();
   });
   QLineEdit* percent = makeEdit(1027, 4);
+  // The check box's caption goes on with the percentage on the line below, so that the group
+  // fits the narrow column of a small screen.
   auto* layout = new QGridLayout(group);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setVerticalSpacing(2);
   layout->addWidget(m_printFormatEdit, 0, 0, 1, 3);
-  layout->addWidget(m_bestOnly, 1, 0);
-  layout->addWidget(percent, 1, 1);
-  layout->addWidget(makeLabel(1133, QStringLiteral("%")), 1, 2);
+  layout->addWidget(m_bestOnly, 1, 0, 1, 3);
+  layout->addWidget(percent, 2, 1);
+  layout->addWidget(makeLabel(1133, QStringLiteral("%")), 2, 2);
   layout->setColumnStretch(0, 1);
   return group;
 }

@@ -233,9 +233,24 @@ bool CKmDlg::isFocusValidated(const QWidget* widget) {
                    std::end(kFocusValidatedEdits);
 }
 
+// The window's own focus widget: while another window (help, say) is active, the application's
+// focus is there, but the field typed into is still this window's.
 void CKmDlg::commitPendingEdit() {
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus && focus->window() == this && isFocusValidated(focus)) validateOnFocusLoss();
+  const QWidget* focus = focusWidget();
+  if ((focus && isFocusValidated(focus)) || absoluteFieldsEdited()) validateOnFocusLoss();
+}
+
+// Leaving an absolute P3 or P4 field does not validate it, so a typed value waits in the field
+// until something validates.
+bool CKmDlg::absoluteFieldsEdited() const {
+  for (IntField field : {IntField::P3MinAbsolute, IntField::P3StepAbsolute, IntField::P4MinAbsolute,
+                         IntField::P4StepAbsolute}) {
+    if (m_intEdits[static_cast<std::size_t>(field)]->text() !=
+        QString::number(fieldValue(m_record, field))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void CKmDlg::showMessages(const std::vector<std::string>& texts) {

@@ -88,6 +88,16 @@ void CKmDlg::onGridOpenEditor(int grid) {
   m_modified = true;
 }
 
+// The narrowest grid whose columns, sized by the column rule below, still show a whole bound
+// such as "-1.000000" (with the cell's margins).
+int CKmDlg::narrowestGridWidth(const CMSFlexGrid* grid) const {
+  constexpr int kCellMargins = 10;
+  const int needed = grid->fontMetrics().horizontalAdvance(fixedText(-1.0)) + kCellMargins;
+  int width = 60;
+  while (twipsToPixels(gridColumnTwips(width, kDialogBaseUnitX), logicalDpiX()) < needed) ++width;
+  return width;
+}
+
 void CKmDlg::layoutGridColumns() {
   const int twips = gridColumnTwips(m_boundsGrid->width(), kDialogBaseUnitX);
   const int pixels = twipsToPixels(twips, logicalDpiX());

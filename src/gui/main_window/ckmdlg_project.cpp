@@ -49,8 +49,9 @@ bool CKmDlg::askToSaveChanges() {
                              QStringLiteral(" je mijenjan!\nDa li želite snimiti izmjene?"),
                          kIconSaveQuestion, QStringLiteral("Da"), QStringLiteral("Ne"));
   if (answer == kAnswerFirst) {
-    saveParameters();  // its dialog may still be cancelled: the command goes on either way
-    return true;
+    // A cancelled save dialog lets the command go on; a save that failed keeps the changes on
+    // screen by abandoning it.
+    return saveParameters() != SaveOutcome::Failed;
   }
   return answer == kAnswerSecond;
 }
@@ -117,7 +118,7 @@ void CKmDlg::onSaveParameters() {
   saveParameters();
 }
 
-bool CKmDlg::saveParameters() {
+CKmDlg::SaveOutcome CKmDlg::saveParameters() {
   FileDialogRequest request;
   request.title = QStringLiteral("Spremanje datoteke s parametrima");
   request.filter = kParameterFilter;
@@ -126,7 +127,7 @@ bool CKmDlg::saveParameters() {
   request.defaultSuffix = QStringLiteral("ul");
   request.confirmOverwrite = true;
   const QString path = m_dialogs.saveFile(this, request);
-  if (path.isEmpty()) return false;
+  if (path.isEmpty()) return SaveOutcome::Cancelled;
   rememberDialogDirectory(path);
 
   std::string error;
@@ -135,12 +136,12 @@ bool CKmDlg::saveParameters() {
                       QStringLiteral("Ne mogu spremiti datoteku %1 !\r\n%2")
                           .arg(path, QString::fromStdString(error)),
                       MessageIcon::Warning);
-    return false;
+    return SaveOutcome::Failed;
   }
   m_parameterFileEdit->setText(path);
   setProjectName(QFileInfo(path).fileName());
   m_modified = false;
-  return true;
+  return SaveOutcome::Saved;
 }
 
 void CKmDlg::onChooseOutputFile() {

@@ -1,5 +1,6 @@
 #include "gui/main_window/status_panes.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -31,7 +32,24 @@ StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) {
 }
 
 void StatusPanes::setPaneText(int pane, const QString& text) {
-  m_panes[static_cast<std::size_t>(pane)]->setText(text);
+  QLabel* label = m_panes[static_cast<std::size_t>(pane)];
+  label->setText(text);
+  fitText(label);
+}
+
+// A text longer than its pane (the time panes of the smallest window) is set in a smaller font,
+// down to three quarters of the bar's own, rather than cut off.
+void StatusPanes::fitText(QLabel* label) const {
+  QFont font = this->font();
+  if (font.pointSizeF() > 0) {
+    const qreal smallest = font.pointSizeF() * 0.75;
+    const int room = label->width() - 2 * label->frameWidth() - 2 * label->indent() - 2;
+    while (font.pointSizeF() > smallest &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > room) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+  }
+  label->setFont(font);
 }
 
 QString StatusPanes::paneText(int pane) const {
@@ -48,6 +66,7 @@ void StatusPanes::layoutPanes(int clientWidth) {
   for (std::size_t i = 0; i < m_panes.size(); ++i) {
     const int right = i < edges.size() ? edges[i] - offset : m_strip->width();
     m_panes[i]->setGeometry(left, 0, std::max(0, right - left - 2), height);
+    fitText(m_panes[i]);
     left = right;
   }
 }

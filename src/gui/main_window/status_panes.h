@@ -32,6 +32,8 @@ class StatusPanes : public QStatusBar {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fitText(QLabel* label) const;
+
   QWidget* m_strip;
   std::array<QLabel*, kStatusPaneCount> m_panes{};
   int m_clientWidth = 0;

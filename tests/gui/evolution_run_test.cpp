@@ -426,8 +426,11 @@ void EvolutionRunTest::refusedStartsTouchNothing() {
     control<QPushButton>(s.w(), 1001)->click();
   }
 
-  QCOMPARE(s.dialogs.messageTexts(), QStringList{message});
-  QCOMPARE(static_cast<int>(s.dialogs.messages[0].icon), icon);
+  QStringList expected{message};
+  // Start first checks the field being edited, which holds the loaded value, then refuses.
+  if (case_ == "brokenrule") expected.prepend(QString("Unesite cijeli broj između 3 i 300."));
+  QCOMPARE(s.dialogs.messageTexts(), expected);
+  QCOMPARE(static_cast<int>(s.dialogs.messages.back().icon), icon);
   QVERIFY(s.dialogs.questions.empty());
   QCOMPARE(slurp(path("out.izl")), QByteArray("OLD\r\n"));
   QCOMPARE(slurp(path("~tmpdata.tmp")), QByteArray("LATEST\r\n"));

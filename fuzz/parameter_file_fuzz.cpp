@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "core/experiment/editor_rules.h"
 #include "core/experiment/parameter_file.h"
@@ -14,23 +13,6 @@
 #include "memory_file.h"
 
 namespace {
-
-// A single experiment stores M and K_MUT as counts, which the record keeps as percentages of the
-// population; that conversion is not exact for every population yet, so those two lines are left
-// out of the comparison (series files store the percentages themselves and are compared whole).
-std::string withoutCountLines(const std::string& bytes, bool series) {
-  if (series) return bytes;
-  std::string out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    end = end == std::string::npos ? bytes.size() : end + 1;
-    const std::string_view line(bytes.data() + start, end - start);
-    if (line.rfind("# M ", 0) != 0 && line.rfind("# K_MUT ", 0) != 0) out.append(line);
-    start = end;
-  }
-  return out;
-}
 
 kelmo::Experiment validated(kelmo::Experiment record) {
   for (int pass = 0; pass < 2; ++pass)
@@ -62,8 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.mode = reloaded.series ? Mode::Series1 : Mode::Single;
   again.bestOnly = experiment.bestOnly;
   // and save to the same bytes
-  if (withoutCountLines(parameterFileBytes(again), reloaded.series) !=
-      withoutCountLines(saved, reloaded.series))
-    std::abort();
+  if (parameterFileBytes(again) != saved) std::abort();
   return 0;
 }

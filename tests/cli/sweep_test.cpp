@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,26 @@ TEST_F(SweepTest, OptionsAreCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(run(args), 2) << args.back();
     EXPECT_EQ(testing::fileBytes("out.izl"), "keep");
   }
+}
+
+TEST_F(SweepTest, OutputThatIsNoRegularFileIsRefusedAndACutLineIsEndedBeforeAppending) {
+  write("x.ul", seriesText(1, false, 5, 1));
+  // A FIFO must neither hold the sweep in open() nor be written; a directory is refused too.
+  ASSERT_EQ(::mkfifo("fifo.izl", 0600), 0);
+  fs::create_directory("dir.izl");
+  ::alarm(20);  // a hang fails the test instead of stalling the suite
+  for (const char* out : {"fifo.izl", "dir.izl"}) {
+    EXPECT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", out, "--jobs", "2"}), 1) << out;
+    EXPECT_NE(err.str().find("Ne mogu otvoriti izlaznu datoteku!"), std::string::npos) << out;
+  }
+  ::alarm(0);
+  EXPECT_TRUE(fs::is_fifo("fifo.izl"));
+
+  // Appending after a file whose last line was cut off starts on a line of its own.
+  ASSERT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "fresh.izl", "--jobs", "2"}), 0);
+  write("cut.izl", "#PAR cut");
+  ASSERT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "cut.izl", "--jobs", "2", "--append"}), 0);
+  EXPECT_EQ(testing::fileBytes("cut.izl"), "#PAR cut\r\n" + testing::fileBytes("fresh.izl"));
 }
 
 // --- Interrupting a real kelmo-run process ---

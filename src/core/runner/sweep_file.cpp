@@ -12,24 +12,40 @@ SweepFile::~SweepFile() { close(); }
 
 bool SweepFile::open(const std::string& path, OpenMode mode, std::uint64_t length) {
   close();
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-  if (mode == OpenMode::Overwrite) flags |= O_TRUNC;
-  fd_ = ::open(path.c_str(), flags, 0666);
+  // O_NONBLOCK: a FIFO must not hold the sweep in open(); only a regular file is written, and it
+  // is truncated only once that is known.
+  const int access = mode == OpenMode::Append ? O_RDWR : O_WRONLY;  // appending reads the last byte
+  fd_ = ::open(path.c_str(), access | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
-  if (mode == OpenMode::Continue) {
-    if (!cutBack(length)) {
-      close();
-      return false;
-    }
-    return true;
-  }
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
     close();
     return false;
   }
-  length_ = static_cast<std::uint64_t>(info.st_size);
-  return true;
+  switch (mode) {
+    case OpenMode::Continue:
+      if (cutBack(length)) return true;
+      break;
+    case OpenMode::Overwrite:
+      if (cutBack(0)) return true;
+      break;
+    case OpenMode::Append:
+      length_ = static_cast<std::uint64_t>(info.st_size);
+      if (endCutLine()) return true;
+      break;
+  }
+  close();
+  return false;
+}
+
+bool SweepFile::endCutLine() {
+  if (length_ == 0) return true;
+  char last = 0;
+  if (::pread(fd_, &last, 1, static_cast<off_t>(length_ - 1)) != 1) return false;
+  if (last == '\n') return true;
+  // A line cut off by a crash or a full disk is ended, so the next #PAR starts a line of its own.
+  return write(last == '\r' ? std::string_view("\n") : std::string_view("\r\n"));
 }
 
 bool SweepFile::write(std::string_view bytes) {

@@ -28,6 +28,8 @@ class SweepFile {
   std::uint64_t length() const { return length_; }
 
  private:
+  // Ends a last line that has no line end.
+  bool endCutLine();
   int fd_ = -1;
   std::uint64_t length_ = 0;
 };

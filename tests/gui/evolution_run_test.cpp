@@ -153,7 +153,7 @@ void verifyIdleState(const Session& s) {
   QCOMPARE(text(s.w(), 1053), QString());
   QCOMPARE(text(s.w(), 1052), QString("Vrsta"));
   for (int id : kLocked) {
-    const bool stillOff = id == 1013 || id == 1044;  // function 7; no analysis yet
+    const bool stillOff = id == 1013;  // function 7
     QCOMPARE(control(s.w(), id)->isEnabled(), !stillOff);
   }
 }

@@ -127,7 +127,7 @@ void MainWindowTest::startsWithTheDefaultExperiment() {
   QVERIFY(enabled(w, 1001));
   QVERIFY(enabled(w, 1038));
   QVERIFY(enabled(w, 1039));
-  QVERIFY(!enabled(w, 1044));
+  QVERIFY(enabled(w, 1044));
   QVERIFY(!s.window->isRunning());
   QVERIFY(s.window->worker()->isRunning());
 }

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "core/engine/engine.h"
+#include "gui/analysis/analysis_gnuplot.h"
 #include "gui/app/ckmdretva.h"
 #include "gui/dialogs/caboutdlg.h"
 #include "gui/dialogs/dialog_service.h"

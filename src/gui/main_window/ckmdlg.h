@@ -27,6 +27,8 @@ class QRadioButton;
 
 namespace kelmo {
 
+class AnalysisGnuplot;
+class CAnalizaDlg;
 class CKmDretva;
 class CMSFlexGrid;
 class DialogService;
@@ -83,6 +85,10 @@ class CKmDlg : public QMainWindow {
   // Gnuplot for the results commands; tests put a fake in its place.
   ResultsGnuplot* resultsGnuplot() const { return m_gnuplotForResults.get(); }
   void setResultsGnuplot(std::unique_ptr<ResultsGnuplot> gnuplot);
+  // Gnuplot for the analysis; without one it plots through the results plots' frame.
+  void setAnalysisGnuplot(std::unique_ptr<AnalysisGnuplot> gnuplot);
+  // The analysis dialog while it is open (tests drive it from inside its modal loop).
+  CAnalizaDlg* openAnalysis() const { return m_openAnalysis; }
 
   // Loads a parameter file into the record and the controls. On a file that cannot be read the
   // message is shown and the window keeps its experiment. Returns whether it loaded.
@@ -97,6 +103,7 @@ class CKmDlg : public QMainWindow {
   void onChooseOutputFile();  // 1030
   void onStartEvolution();    // 1001: starts a run, or stops the run in progress
   void onShowResults();       // 1039: the output file, one run of it or the latest result
+  void onAnalysis();          // 1044: the analysis of the output file's series
   void onAbout();
   void onHelpContents();
   void onOptions();  // 1038 and the menu item "&Opcije"
@@ -263,6 +270,8 @@ class CKmDlg : public QMainWindow {
   QAction* m_optionsAction = nullptr;
   std::unique_ptr<HelpWindow> m_help;
   std::unique_ptr<ResultsGnuplot> m_gnuplotForResults;
+  std::unique_ptr<AnalysisGnuplot> m_analysisGnuplot;
+  CAnalizaDlg* m_openAnalysis = nullptr;
   RunIndex m_runIndex;
 };
 

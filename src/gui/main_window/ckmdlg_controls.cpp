@@ -450,7 +450,7 @@ QWidget* CKmDlg::createRunButtons() {
   m_analysisButton = new QPushButton(QStringLiteral("&Analiza"), box);
   registerControl(1044, m_analysisButton);
   m_analysisButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  m_analysisButton->setEnabled(false);  // the analysis is not part of this program yet
+  connect(m_analysisButton, &QPushButton::clicked, this, &CKmDlg::onAnalysis);
 
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 6, 0, 0);

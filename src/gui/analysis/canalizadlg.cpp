@@ -306,17 +306,20 @@ void CAnalizaDlg::layoutControls() {
                                   static_cast<int>(r.width() * sx),
                                   static_cast<int>(r.height() * sy));
   }
-  // Grid columns in proportion to the lists they repeat: X and Y as wide as the parameter names,
-  // the value as wide as the evaluation's.
-  const int baseUnit = std::max(1, fontMetrics().averageCharWidth());
-  const int dpi = std::max(1, m_grid->logicalDpiX());
+  // Grid columns in proportion to the lists they repeat (X and Y as wide as the parameter names,
+  // the value as wide as the evaluation's), sharing the grid's width so the value stays in view.
+  const double xWidth = m_firstObserved->width() * 11.85;
+  const double yWidth = m_firstObserved->width() * 12.15;
+  const double valueWidth = m_evaluation->width() * 10.95;
+  const double total = std::max(1.0, xWidth + yWidth + valueWidth);
+  const int available = std::max(0, m_grid->viewport()->width() - 2);
   m_grid->SetColWidth(0, 0);
-  m_grid->SetColWidth(
-      1, twipsToPixels(static_cast<int>(m_firstObserved->width() * 11.85 * 10 / baseUnit), dpi));
-  m_grid->SetColWidth(
-      2, twipsToPixels(static_cast<int>(m_firstObserved->width() * 12.15 * 10 / baseUnit), dpi));
-  m_grid->SetColWidth(
-      3, twipsToPixels(static_cast<int>(m_evaluation->width() * 10.95 * 10 / baseUnit), dpi));
+  m_grid->SetColWidth(1, static_cast<int>(available * xWidth / total));
+  m_grid->SetColWidth(2, static_cast<int>(available * yWidth / total));
+  m_grid->SetColWidth(3, static_cast<int>(available * valueWidth / total));
+  // Tab stops wide enough for the rank, the four values and the value of the list.
+  const qreal tab = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8.0;
+  m_list->setTabStopDistance(tab);
 }
 
 void CAnalizaDlg::resizeEvent(QResizeEvent* event) {

@@ -97,8 +97,11 @@ void FrameAnalysisGnuplot::launch(QWidget* parent, const QStringList& scripts,
                                   bool takesConfiguration, GnuplotOutputFormat format) {
   const bool printing = format == GnuplotOutputFormat::Printer;
   if (printing) GnuplotFrame::removePrinterFile();
-  GnuplotConsole* console =
-      m_frame.launch(parent, m_frame.command(scripts, takesConfiguration), false);
+  GnuplotCommand command = m_frame.command(scripts, takesConfiguration);
+  // The scripts are Windows-1250 text: without saying so, gnuplot would draw "č" of the axis
+  // titles as a broken UTF-8 sequence. A configuration file loaded after this may still change it.
+  command.arguments.insert(command.arguments.begin(), {"-e", "set encoding cp1250"});
+  GnuplotConsole* console = m_frame.launch(parent, command, false);
   if (printing && console) m_frame.printAfterGnuplot(parent, console);
 }
 

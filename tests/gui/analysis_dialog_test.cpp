@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,8 @@ class AnalysisDialogTest : public QObject {
   void emptyTableRefusesPlotAndDisplay();
   void plotThroughTheFrameWritesItsFiles();
   void analysisCommandOfTheMainWindow();
+  void doubleClickShowsTheRunAsText();
+  void controlsScaleWithTheWindowAboveItsMinimum();
 
  private:
   CAnalizaDlg& open();
@@ -469,6 +473,42 @@ void AnalysisDialogTest::analysisCommandOfTheMainWindow() {
   QTest::mouseClick(control<QPushButton>(s.w(), 1044), Qt::LeftButton);
   QCOMPARE(seen, (QStringList{"Analiza rezultata - " + m_file, "2"}));
   QVERIFY(!s.window->runIndexOutOfDate());
+}
+
+void AnalysisDialogTest::doubleClickShowsTheRunAsText() {
+  open();
+  QString title;
+  test::onNextModal([&title](QWidget* modal) {
+    title = modal->windowTitle();
+    modal->close();
+  });
+  emit grid()->DblClick();
+  QVERIFY2(title.contains("V_POP=15, BR_B=8, M=2, BR_MUT=1, VRSTA=1"), qPrintable(title));
+  QVERIFY(m_dialogs.messages.empty());
+}
+
+void AnalysisDialogTest::controlsScaleWithTheWindowAboveItsMinimum() {
+  QCOMPARE(analysisMinimumSize(QRect(0, 0, 1000, 800)), QSize(650, 680));
+  QCOMPARE(analysisMinimumSize(QRect(0, 30, 1001, 770)), QSize(650, 680));  // to the edges
+  CAnalizaDlg& d = open();
+  const QSize minimum = analysisMinimumSize(QGuiApplication::primaryScreen()->availableGeometry());
+  QCOMPARE(d.minimumSize(), minimum);
+  d.resize(minimum / 2);
+  QCOMPARE(d.size(), minimum);
+
+  d.show();  // a hidden window takes its size change only when shown
+  d.resize(1000, 700);
+  const QRect small = grid()->geometry();
+  d.resize(2000, 1400);
+  const QRect large = grid()->geometry();
+  QVERIFY2(std::abs(large.width() - 2 * small.width()) <= 2,
+           qPrintable(QString::number(large.width())));
+  QVERIFY(std::abs(large.top() - 2 * small.top()) <= 2);
+  // The value column stays in view.
+  const int columns = grid()->columnWidth(1) + grid()->columnWidth(2) + grid()->columnWidth(3);
+  QVERIFY(columns <= grid()->viewport()->width());
+  QVERIFY(grid()->columnWidth(3) > 0);
+  QCOMPARE(grid()->columnWidth(0), 0);
 }
 
 QTEST_MAIN(AnalysisDialogTest)

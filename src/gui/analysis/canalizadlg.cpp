@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include "core/analysis/run_sort.h"
 #include "gui/analysis/analysis_gnuplot.h"
@@ -114,6 +116,37 @@ void setValueSlot(SelectedRun& run, Parameter parameter, std::int32_t value) {
       break;
   }
 }
+
+// Paints a selected cell's own background under a translucent highlight, so the red mark of an
+// ignored row stays visible while its cell is current.
+class MarkVisibleDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (!(option.state & QStyle::State_Selected) || !background.canConvert<QBrush>()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    painter->fillRect(option.rect, background.value<QBrush>());
+    QColor highlight = option.palette.color(QPalette::Highlight);
+    highlight.setAlpha(110);
+    painter->fillRect(option.rect, highlight);
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_Selected;
+    plain.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, plain, index);
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected)) return;
+    option->backgroundBrush = Qt::NoBrush;  // painted above, under the highlight
+  }
+};
 
 }  // namespace
 
@@ -250,6 +283,7 @@ void CAnalizaDlg::createControls() {
   // The table.
   m_grid = new CMSFlexGrid(4, this);
   m_grid->setObjectName(QStringLiteral("1017"));
+  m_grid->setItemDelegate(new MarkVisibleDelegate(m_grid));
   place(m_grid, 10, 240, 430, 390);
   connect(m_grid, &CMSFlexGrid::SelChange, this, [this] { resolveSelectedRun(); });
   connect(m_grid, &CMSFlexGrid::DblClick, this, [this] { showSelectedRun(); });

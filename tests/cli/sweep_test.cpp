@@ -98,8 +98,8 @@ TEST_F(SweepTest, EveryNumberOfWorkersAndMergedShardsGiveTheSameFile) {
 TEST_F(SweepTest, MergeRefusesWhatDoesNotFitAndWritesNothing) {
   write("x.ul", seriesText(1, false, 10, 2));
   write("y.ul", seriesText(1, false, 11, 2));
-  const auto shard = [&](const char* ul, const char* seed, const char* spec, const char* out) {
-    ASSERT_EQ(run({"--seed", seed, "-u", ul, "-i", out, "--shard", spec}), 0) << err.str();
+  const auto shard = [&](const char* ul, const char* seed, const char* which, const char* out) {
+    ASSERT_EQ(run({"--seed", seed, "-u", ul, "-i", out, "--shard", which}), 0) << err.str();
   };
   shard("x.ul", "7", "1/2", "a1.izl");
   shard("x.ul", "7", "2/2", "a2.izl");

@@ -1,19 +1,10 @@
 #include "core/analysis/run_display.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "core/common/cp1250.h"
 #include "core/common/number_text.h"
+#include "core/runner/run_lines.h"
 
 namespace kelmo {
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
 
 std::string runDescription(const SelectedRun& run) {
   std::string text = "V_POP=";
@@ -31,27 +22,12 @@ std::string runDescription(const SelectedRun& run) {
 
 bool readRunResultLines(const std::string& path, const SelectedRun& run,
                         std::vector<std::string>& lines) {
-  lines.clear();
-  std::unique_ptr<std::FILE, FileCloser> file;
-  for (int attempt = 0; attempt < 10 && !file; ++attempt)
-    file.reset(std::fopen(path.c_str(), "rb"));
-  if (!file || run.resultOffset < 0 || std::fseek(file.get(), run.resultOffset, SEEK_SET) != 0)
-    return false;
-  std::string line;
-  for (std::int32_t i = 0; i < run.resultLines; ++i) {
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::getc(file.get())) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      line += static_cast<char>(c);
-    }
-    if (!any) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(cp1250ToUtf8(line));
-  }
-  return true;
+  RunRecord record;
+  record.resultOffset = run.resultOffset;
+  record.resultLines = run.resultLines;
+  const bool read = readRunResultLines(path, record, lines);
+  for (std::string& line : lines) line = cp1250ToUtf8(line);
+  return read && static_cast<std::int32_t>(lines.size()) == run.resultLines;
 }
 
 std::string runDisplayScript(const std::string& description,

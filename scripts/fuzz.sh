@@ -31,7 +31,8 @@ seed() {
   local target=$1 dir=$build/corpus/$1
   mkdir -p "$dir"
   case $target in
-    parameter_file_fuzz) cp examples/*.ul tests/data/*.ul tests/data/recorded/*.ul "$dir"/ ;;
+    parameter_file_fuzz)
+      cp examples/*.ul tests/data/*.ul tests/data/recorded/*.ul fuzz/seeds/parameter_file/* "$dir"/ ;;
     run_index_fuzz)
       for f in tests/data/recorded/*.izl; do head -c 4096 "$f" >"$dir/$(basename "$f")"; done ;;
     print_format_fuzz)

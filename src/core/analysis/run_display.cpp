@@ -1,23 +1,13 @@
 #include "core/analysis/run_display.h"
 
 #include "core/common/cp1250.h"
-#include "core/common/number_text.h"
+#include "core/runner/output_format.h"
 #include "core/runner/run_lines.h"
 
 namespace kelmo {
 
 std::string runDescription(const SelectedRun& run) {
-  std::string text = "V_POP=";
-  appendInt(text, run.V_POP);
-  text += ", BR_B=";
-  appendInt(text, run.BR_B);
-  text += ", M=";
-  appendInt(text, run.M);
-  text += ", BR_MUT=";
-  appendInt(text, run.BR_MUT);
-  text += ", VRSTA=";
-  appendInt(text, run.run);
-  return text;
+  return runParameterText(run.V_POP, run.BR_B, run.M, run.BR_MUT, run.run);
 }
 
 bool readRunResultLines(const std::string& path, const SelectedRun& run,

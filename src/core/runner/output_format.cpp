@@ -4,17 +4,23 @@
 
 namespace kelmo {
 
+std::string runParameterText(int V_POP, int BR_B, int M, int BR_MUT, int run) {
+  std::string text = "V_POP=";
+  appendInt(text, V_POP);
+  text += ", BR_B=";
+  appendInt(text, BR_B);
+  text += ", M=";
+  appendInt(text, M);
+  text += ", BR_MUT=";
+  appendInt(text, BR_MUT);
+  text += ", VRSTA=";
+  appendInt(text, run);
+  return text;
+}
+
 std::string parLine(const RunValues& values, int run, int runs) {
-  std::string line = "#PAR V_POP=";
-  appendInt(line, values.V_POP);
-  line += ", BR_B=";
-  appendInt(line, values.BR_B);
-  line += ", M=";
-  appendInt(line, values.M);
-  line += ", BR_MUT=";
-  appendInt(line, values.BR_MUT);
-  line += ", VRSTA=";
-  appendInt(line, run);
+  std::string line = "#PAR ";
+  line += runParameterText(values.V_POP, values.BR_B, values.M, values.BR_MUT, run);
   line += '/';
   appendInt(line, runs);
   line += '\n';

@@ -14,6 +14,9 @@ inline constexpr std::string_view kParTag = "#PAR";
 inline constexpr std::string_view kAnaTag = "#ANA";
 inline constexpr const char* kTmpDataFileName = "~tmpdata.tmp";
 
+// "V_POP=%d, BR_B=%d, M=%d, BR_MUT=%d, VRSTA=%d": a run as the #PAR line and the analysis name it.
+std::string runParameterText(int V_POP, int BR_B, int M, int BR_MUT, int run);
+
 // "#PAR V_POP=%d, BR_B=%d, M=%d, BR_MUT=%d, VRSTA=%d/%d\n"
 std::string parLine(const RunValues& values, int run, int runs);
 

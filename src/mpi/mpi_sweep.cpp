@@ -2,6 +2,7 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,9 @@ constexpr std::uint64_t kNoMoreTasks = std::numeric_limits<std::uint64_t>::max()
 constexpr int kGo = -1;  // the first broadcast: a plan follows; otherwise the exit code
 // How far ahead of the writer the ranks may run: bounds the runs waiting in memory.
 constexpr std::size_t kLookAheadPerRank = 16;
+// Rank 0's sleep between two looks for a message: doubled while none arrives.
+constexpr std::chrono::microseconds kShortestPause{20};
+constexpr std::chrono::microseconds kLongestPause{2000};
 
 void broadcastStatus(int status) { MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD); }
 
@@ -57,6 +61,7 @@ PoolOutcome MpiBackend::execute(const SweepPlan& plan, OrderedWriter& writer,
   int working = ranks - 1;
   std::string message;
   auto lastCheck = std::chrono::steady_clock::now();
+  std::chrono::microseconds pause = kShortestPause;
   const auto serve = [&](int rank) {
     if (outcome.stopped || outcome.writeFailed || nextTask >= end) {
       sendTask(rank, kNoMoreTasks);
@@ -73,9 +78,12 @@ PoolOutcome MpiBackend::execute(const SweepPlan& plan, OrderedWriter& writer,
     MPI_Iprobe(MPI_ANY_SOURCE, kTagResult, MPI_COMM_WORLD, &arrived, &status);
     if (!arrived) {
       // Rank 0 only waits: it sleeps instead of spinning so that it leaves its core to a
-      // computing rank.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // computing rank, and sleeps longer the longer nothing arrives, so that long runs do not
+      // cost thousands of wake-ups a second while short ones are still answered quickly.
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, kLongestPause);
     } else {
+      pause = kShortestPause;
       int count = 0;
       MPI_Get_count(&status, MPI_BYTE, &count);
       message.resize(static_cast<std::size_t>(count));

@@ -2,10 +2,14 @@
 # Throughput of a sweep of independent runs: kelmo-run --jobs 1 and --jobs 2 side by side, and
 # mpirun -np 3 kelmo-mpi (rank 0 writes, two ranks compute) when it is built. Checks that all
 # write the same file and prints runs per second and the ratios.
-#   bench/sweep_throughput.sh [BUILD_DIR] [REPEATS]
+#   bench/sweep_throughput.sh [BUILD_DIR] [REPEATS] [ITERATIONS]
+# ITERATIONS (I of every run, default 30000) sets the length of the series: with 6000 it takes
+# about 2 s on two cores and MPI's fixed start-up weighs on the MPI figure; the start-up is timed
+# on its own (an mpirun of kelmo-mpi --help) and shown beside it.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 repeats=${2:-3}
+iterations=${3:-30000}
 run=$build/src/cli/kelmo-run
 mpi=$build/src/mpi/kelmo-mpi
 dir=$(mktemp -d)
@@ -16,7 +20,7 @@ cd "$dir"
 printf '# A 1\r\n# BINARNI PRIKAZ\r\n# RBR_FJE 10\r\n# DIM 4\r\n' > sweep.ul
 for i in 1 2 3 4; do printf '# G -1.5 2.0\r\n' >> sweep.ul; done
 printf '# vVELPOP 3 300 99\r\n# vNB 12 20 8\r\n# vM 20 50 30\r\n# vK_MUT 10 30 20\r\n' >> sweep.ul
-printf '# I 6000\r\n# J 2\r\n# O 0\r\n# S R: F.\r\n' >> sweep.ul
+printf '# I %s\r\n# J 2\r\n# O 0\r\n# S R: F.\r\n' "$iterations" >> sweep.ul
 runs=64
 
 seconds() {  # command... : "wall user+sys" seconds of the command and its children
@@ -25,17 +29,33 @@ seconds() {  # command... : "wall user+sys" seconds of the command and its child
 }
 
 best() { sort -n | head -1; }  # the fastest repeat: the one least disturbed by other load
+# The median over the repeats of a ratio of two timings taken in the same repeat: a drift of the
+# machine's speed between repeats cancels out of it.
+median_ratio() {  # file of the faster-is-smaller timings a, file b: median of a/b
+  paste -d' ' <(cut -d' ' -f1 "$1") <(cut -d' ' -f1 "$2") | awk '{ print $1 / $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                              printf "%.2f", m }'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-flags="--oversubscribe"
-[ "$(id -u)" -ne 0 ] || flags="$flags --allow-run-as-root"
-: > j1.txt; : > j2.txt; : > np3.txt
-for r in $(seq "$repeats"); do
-  seconds "$run" --seed 7 --quiet --jobs 1 -u sweep.ul -i j1.izl >> j1.txt
-  seconds "$run" --seed 7 --quiet --jobs 2 -u sweep.ul -i j2.izl >> j2.txt
-  if [ -x "$mpi" ]; then
-    seconds mpirun $flags -np 3 "$mpi" --seed 7 --quiet -u sweep.ul -i np3.izl >> np3.txt
-  fi
+mpirun=(mpirun --oversubscribe)
+[ "$(id -u)" -ne 0 ] || mpirun+=(--allow-run-as-root)
+# Extra mpirun options, e.g. MPI_FLAGS="--mca pml ob1" for a shorter start on one machine.
+read -r -a extra <<< "${MPI_FLAGS:-}"
+mpirun+=(${extra[@]+"${extra[@]}"})
+j1() { seconds "$run" --seed 7 --quiet --jobs 1 -u sweep.ul -i j1.izl >> j1.txt; }
+j2() { seconds "$run" --seed 7 --quiet --jobs 2 -u sweep.ul -i j2.izl >> j2.txt; }
+np3() {
+  seconds "${mpirun[@]}" -np 3 "$mpi" --seed 7 --quiet -u sweep.ul -i np3.izl >> np3.txt
+  seconds "${mpirun[@]}" -np 3 "$mpi" --help >> start.txt
+}
+order=(j1 j2)
+[ ! -x "$mpi" ] || order+=(np3)
+: > j1.txt; : > j2.txt; : > np3.txt; : > start.txt
+# Every repeat runs all of them, each repeat in a rotated order, so that a slower spell of the
+# machine (a shared host drifts by tens of percent) does not always fall on the same one.
+for r in $(seq 0 $((repeats - 1))); do
+  for i in "${!order[@]}"; do "${order[$(((i + r) % ${#order[@]}))]}"; done
 done
 cmp j1.izl j2.izl
 [ ! -x "$mpi" ] || cmp j1.izl np3.izl
@@ -45,11 +65,23 @@ report() {  # label, file of "wall cpu" lines
     "$(ratio "$runs" "$wall")"
   echo "$wall" > "$2.best"
 }
-printf 'load average at the end: %s (cores: %s)\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
+printf '%s runs of I=%s; load average at the end: %s (cores: %s)\n' "$runs" "$iterations" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
 report "kelmo-run --jobs 1" j1.txt
 report "kelmo-run --jobs 2" j2.txt
-echo "--jobs 2 / --jobs 1 throughput: $(ratio "$(cat j1.txt.best)" "$(cat j2.txt.best)") x"
 if [ -x "$mpi" ]; then
   report "mpirun -np 3" np3.txt
-  echo "-np 3 / --jobs 2 throughput:   $(ratio "$(cat j2.txt.best)" "$(cat np3.txt.best)") x"
+  report "  MPI start-up alone" start.txt
+  # The start-up taken off every MPI timing of its own repeat.
+  paste -d' ' <(cut -d' ' -f1 np3.txt) <(cut -d' ' -f1 start.txt) | awk '{ print $1 - $2 }' \
+    > sweep.txt
+fi
+echo "throughput ratios (fastest repeats; median of the ratios within a repeat):"
+echo "  --jobs 2 / --jobs 1:           $(ratio "$(cat j1.txt.best)" "$(cat j2.txt.best)") x;" \
+  "$(median_ratio j1.txt j2.txt) x"
+if [ -x "$mpi" ]; then
+  echo "  -np 3 / --jobs 2:              $(ratio "$(cat j2.txt.best)" "$(cat np3.txt.best)") x;" \
+    "$(median_ratio j2.txt np3.txt) x"
+  echo "  -np 3 without its start-up:    $(ratio "$(cat j2.txt.best)" "$(best < sweep.txt)") x;" \
+    "$(median_ratio j2.txt sweep.txt) x"
 fi

@@ -90,6 +90,12 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
                             " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
     return kExitRefused;
   }
+  // Writing the output over the parameter file would lose the experiment it was run from.
+  if (isSameExistingFile(options->outputFile, options->parameterFile)) {
+    report(streams.err, "the output file " + options->outputFile +
+                            " is the parameter file; give another output file");
+    return kExitRefused;
+  }
 
   // 1. The parameter file, as the window loads it. A file that cannot be opened or read (missing,
   // unreadable, not a regular file, too large) is an input failure; a broken one is refused.

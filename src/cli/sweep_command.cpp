@@ -11,6 +11,7 @@
 #include "cli/progress_bar.h"
 #include "core/engine/engine.h"
 #include "core/runner/ordered_writer.h"
+#include "core/runner/output_file.h"
 #include "core/runner/output_format.h"
 #include "core/runner/shard_merge.h"
 #include "core/runner/sweep_file.h"
@@ -24,8 +25,11 @@ void report(std::ostream& err, const std::string& message) {
   err << "kelmo-run: " << message << '\n';
 }
 
-std::string resumeHint(const CliOptions& options, std::uint32_t seed) {
-  std::string hint = "--resume --seed " + std::to_string(seed);
+// How the user finishes a sweep that ended early. A sweep appended to older contents cannot be
+// resumed: its file does not begin with the sweep's first run.
+std::string finishHint(const CliOptions& options, std::uint32_t seed) {
+  if (options.append) return "a sweep appended to a file cannot be resumed";
+  std::string hint = "finish it with the same options and --resume --seed " + std::to_string(seed);
   if (options.sweep.shard) {
     hint += " --shard " + std::to_string(options.sweep.shard->index) + "/" +
             std::to_string(options.sweep.shard->count);
@@ -65,6 +69,11 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
   bool writeHeader = !header.empty();
   std::error_code missing;
   if (options.sweep.resume && std::filesystem::exists(options.outputFile, missing)) {
+    // A FIFO or a directory is no file to resume (reading a FIFO would wait for a writer).
+    if (!std::filesystem::is_regular_file(options.outputFile, missing)) {
+      report(streams.err, "Ne mogu otvoriti izlaznu datoteku!");
+      return kExitIoFailure;
+    }
     std::string why;
     const auto point = findResumePoint(options.outputFile, plan, header, why);
     if (!point) {
@@ -119,8 +128,7 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
   }
   if (outcome.writeFailed || !cutOk || !closed) {
     report(streams.err, "Ne mogu pisati u izlaznu datoteku! (" + options.outputFile +
-                            " keeps its complete combinations; continue it with " +
-                            resumeHint(options, seed) + ")");
+                            " keeps its complete combinations; " + finishHint(options, seed) + ")");
     return kExitIoFailure;
   }
   if (cut) {
@@ -128,14 +136,20 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
     report(streams.err, "stopped: the runs in progress were abandoned and " + options.outputFile +
                             " is cut back to its last complete combination (" +
                             std::to_string(std::min(done, plan.selected.size())) + " of " +
-                            std::to_string(plan.selected.size()) +
-                            "); finish it with the same options and " + resumeHint(options, seed));
+                            std::to_string(plan.selected.size()) + "); " +
+                            finishHint(options, seed));
     return kExitInterrupted;
   }
   return kExitDone;
 }
 
 int runMerge(const CliOptions& options, CliStreams streams) {
+  // Every result line of a later run overwrites the file of the latest line.
+  if (isLatestLineFile(*options.sweep.mergeOutput)) {
+    report(streams.err, std::string(kTmpDataFileName) +
+                            " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
+    return kExitRefused;
+  }
   const MergeResult result = mergeShards(*options.sweep.mergeOutput, options.sweep.mergeShards);
   if (result.status == MergeStatus::Done) return kExitDone;
   report(streams.err,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/run_command.h"
+#include "cli/sweep_backend.h"
 #include "support/file_text.h"
 
 namespace kelmo {
@@ -47,12 +48,12 @@ class SweepTest : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  int run(std::vector<const char*> args) {
+  int run(std::vector<const char*> args, SweepBackend* backend = nullptr) {
     args.insert(args.begin(), "kelmo-run");
     args.push_back("--quiet");
     err.str("");
     std::ostringstream out;
-    return runKelmoCli(static_cast<int>(args.size()), args.data(), {out, err, false});
+    return runKelmoCli(static_cast<int>(args.size()), args.data(), {out, err, false}, backend);
   }
 
   static void write(const std::string& name, const std::string& bytes) {
@@ -130,6 +131,20 @@ TEST_F(SweepTest, MergeRefusesWhatDoesNotFitAndWritesNothing) {
   }
   EXPECT_EQ(testing::fileBytes("a2.izl"), complete);
   EXPECT_EQ(run({"--merge", "a1.izl", "a1.izl", "a2.izl"}), 2);
+
+  // A FIFO or a device as a shard must neither hold the merge nor be read without end.
+  ASSERT_EQ(::mkfifo("fifo.izl", 0600), 0);
+  ::alarm(20);  // a hang fails the test instead of stalling the suite
+  for (const char* shard : {"fifo.izl", "/dev/zero"}) {
+    EXPECT_EQ(run({"--merge", "out.izl", "a1.izl", shard}), 2) << shard;
+    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+    EXPECT_EQ(testing::fileBytes("out.izl"), "keep") << shard;
+  }
+  ::alarm(0);
+  // The file of the latest result line is overwritten by every run: no place for a merged file.
+  const std::string latest = testing::fileBytes("~tmpdata.tmp");
+  EXPECT_EQ(run({"--merge", "~tmpdata.tmp", "a1.izl", "a2.izl"}), 2);
+  EXPECT_EQ(testing::fileBytes("~tmpdata.tmp"), latest);
 }
 
 TEST_F(SweepTest, ResumeFinishesAFileCutAnywhereAndRefusesAnotherSweep) {
@@ -168,6 +183,30 @@ TEST_F(SweepTest, ResumeFinishesAFileCutAnywhereAndRefusesAnotherSweep) {
     EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
     EXPECT_EQ(testing::fileBytes("part.izl"), start) << c.why;
   }
+  // Files whose #PAR lines are this sweep's but whose runs are not: another seed, the single
+  // random stream of a plain run, another print format or --best-only.
+  write("format.ul", [] {
+    std::string text = seriesText(0, true, 15, 3);
+    return text.replace(text.find("# S R: V V F."), 13, "# S R: F.");
+  }());
+  for (const Case& c : {
+           Case{{"--seed", "6", "-u", "x.ul", "--jobs", "2"}, "seed 6"},
+           Case{{"--seed", "5", "-u", "x.ul"}, "plain run"},
+           Case{{"--seed", "5", "-u", "format.ul", "--jobs", "2"}, "print format"},
+           Case{{"--seed", "5", "-u", "x.ul", "--jobs", "2", "--best-only"}, "--best-only"},
+       }) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.end(), {"-i", "other.izl"});
+    ASSERT_EQ(run(args), 0) << c.why;
+    const std::string other = testing::fileBytes("other.izl");
+    // Two whole combinations and part of the third.
+    const std::size_t length = other.find("#PAR", other.find("#ANA3", other.find("#ANA3") + 1)) + 7;
+    write("other.izl", other.substr(0, length));
+    EXPECT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "other.izl", "--resume"}), 2) << c.why;
+    EXPECT_NE(err.str().find("result lines"), std::string::npos) << c.why << ": " << err.str();
+    EXPECT_EQ(testing::fileBytes("other.izl"), other.substr(0, length)) << c.why;
+  }
+
   // A shard resumes only as the same shard of the same seed.
   ASSERT_EQ(run({"--seed", "5", "-u", "x.ul", "-i", "s.izl", "--shard", "2/2"}), 0);
   const std::string shard = testing::fileBytes("s.izl");
@@ -201,17 +240,64 @@ TEST_F(SweepTest, OutputThatIsNoRegularFileIsRefusedAndACutLineIsEndedBeforeAppe
   fs::create_directory("dir.izl");
   ::alarm(20);  // a hang fails the test instead of stalling the suite
   for (const char* out : {"fifo.izl", "dir.izl"}) {
-    EXPECT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", out, "--jobs", "2"}), 1) << out;
-    EXPECT_NE(err.str().find("Ne mogu otvoriti izlaznu datoteku!"), std::string::npos) << out;
+    for (const char* mode : {"--jobs", "--resume"}) {
+      std::vector<const char*> args{"--seed", "3", "-u", "x.ul", "-i", out, mode};
+      if (mode == std::string("--jobs")) args.push_back("2");
+      EXPECT_EQ(run(args), 1) << out << mode;
+      EXPECT_NE(err.str().find("Ne mogu otvoriti izlaznu datoteku!"), std::string::npos)
+          << out << mode << err.str();
+    }
   }
   ::alarm(0);
   EXPECT_TRUE(fs::is_fifo("fifo.izl"));
+
+  // The parameter file as the output file, by its name or through a link, stays as it was.
+  ASSERT_EQ(::symlink("x.ul", "link.izl"), 0);
+  const std::string experiment = testing::fileBytes("x.ul");
+  for (const char* out : {"x.ul", "link.izl"}) {
+    for (std::vector<const char*> mode : {std::vector<const char*>{},
+                                          {"--jobs", "2"},
+                                          {"--shard", "1/2"},
+                                          {"--resume"},
+                                          {"--append"}}) {
+      std::vector<const char*> args{"--seed", "3", "-u", "x.ul", "-i", out};
+      args.insert(args.end(), mode.begin(), mode.end());
+      EXPECT_EQ(run(args), 2) << out << (mode.empty() ? "" : mode[0]);
+      EXPECT_NE(err.str().find("is the parameter file"), std::string::npos) << err.str();
+      EXPECT_EQ(testing::fileBytes("x.ul"), experiment) << out;
+    }
+  }
 
   // Appending after a file whose last line was cut off starts on a line of its own.
   ASSERT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "fresh.izl", "--jobs", "2"}), 0);
   write("cut.izl", "#PAR cut");
   ASSERT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "cut.izl", "--jobs", "2", "--append"}), 0);
   EXPECT_EQ(testing::fileBytes("cut.izl"), "#PAR cut\r\n" + testing::fileBytes("fresh.izl"));
+}
+
+// Stopped before any run is done, as by a Ctrl+C at once.
+class StoppedBackend : public SweepBackend {
+ public:
+  PoolOutcome execute(const SweepPlan&, OrderedWriter&, std::atomic<long long>&,
+                      const std::function<bool()>&) override {
+    PoolOutcome outcome;
+    outcome.stopped = true;
+    return outcome;
+  }
+};
+
+TEST_F(SweepTest, StoppedSweepTellsHowToFinishItOnlyWhenResumeCan) {
+  write("x.ul", seriesText(1, false, 5, 1));
+  StoppedBackend stopped;
+  // An appended sweep cannot be resumed: its file begins with other runs.
+  write("old.izl", "#PAR old\r\n");
+  EXPECT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "old.izl", "--append"}, &stopped), 130);
+  EXPECT_EQ(err.str().find("--resume"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("cannot be resumed"), std::string::npos) << err.str();
+  EXPECT_EQ(testing::fileBytes("old.izl"), "#PAR old\r\n");
+
+  EXPECT_EQ(run({"--seed", "3", "-u", "x.ul", "-i", "new.izl"}, &stopped), 130);
+  EXPECT_NE(err.str().find("--resume --seed 3"), std::string::npos) << err.str();
 }
 
 // --- Interrupting a real kelmo-run process ---

@@ -63,6 +63,13 @@ bool isLatestLineFile(const std::string& path, const std::string& latestLinePath
          sameFile(output, latest);
 }
 
+bool isSameExistingFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         sameFile(first, second);
+}
+
 void appendCrlf(std::string& out, std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {

@@ -25,6 +25,9 @@ OutputFileState probeOutputFile(const std::string& path);
 bool isLatestLineFile(const std::string& path,
                       const std::string& latestLinePath = kTmpDataFileName);
 
+// True when both paths name one existing file (the same name, or a link to the other).
+bool isSameExistingFile(const std::string& a, const std::string& b);
+
 class OutputFile : public ResultSink {
  public:
   enum class OpenMode { Overwrite, Append };

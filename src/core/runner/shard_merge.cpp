@@ -36,6 +36,11 @@ std::uint64_t expectedBlocks(const ShardHeader& h) {
 
 // Reads one shard file; a message when it is no complete shard.
 std::optional<std::string> scanShard(ShardFile& shard) {
+  // A FIFO would hold the merge in open(), a device could be read without end.
+  std::error_code error;
+  const fs::file_status status = fs::status(shard.path, error);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return shard.path + " is not a regular file";
   std::ifstream in(shard.path, std::ios::binary);
   if (!in) return "cannot read " + shard.path;
   std::string line;

@@ -1,7 +1,11 @@
 #include "core/runner/sweep_resume.h"
 
 #include <fstream>
+#include <memory>
 
+#include "core/engine/engine.h"
+#include "core/runner/independent_run.h"
+#include "core/runner/output_file.h"
 #include "core/runner/output_format.h"
 
 namespace kelmo {
@@ -14,6 +18,32 @@ std::string_view withoutLineEnd(std::string_view line) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// Where one complete run group lies in the file.
+struct RunGroup {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::size_t task = 0;
+  bool found = false;
+};
+
+// The #PAR lines are the same for every seed and every print format, so one run is done again
+// and compared: the file is only continued when its runs are this sweep's.
+bool isRunOfThisSweep(std::ifstream& in, const SweepPlan& plan, const RunGroup& group) {
+  auto engine = std::make_unique<Engine>();
+  engine->settings = plan.settings;
+  const RunResult run = runIndependent(*engine, plan, group.task);
+  std::string expected;
+  appendCrlf(expected, parLine(plan.combinations[plan.combinationOf(group.task)],
+                               plan.runOf(group.task), plan.J));
+  for (const std::string& line : run.lines) appendCrlf(expected, line);
+  if (expected.size() != group.end - group.begin) return false;
+  std::string written(expected.size(), '\0');
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(group.begin));
+  return in.read(written.data(), static_cast<std::streamsize>(written.size())) &&
+         written == expected;
 }
 
 }  // namespace
@@ -30,11 +60,15 @@ std::optional<ResumePoint> findResumePoint(const std::string& path, const SweepP
   std::size_t task = 0;  // #PAR lines seen
   int anaSeen = 0;       // #ANA lines after the last run of the combination at hand
   bool headerSeen = header.empty();
+  RunGroup lastGroup;            // the last run group known to be complete
+  bool groupOpen = false;        // a run group has begun and not yet ended
+  std::uint64_t groupBegin = 0;  // where it begins
   std::string line;
   const std::string_view headerText =
       withoutLineEnd(std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1));
   while (std::getline(in, line)) {
     if (in.eof()) break;  // a last line without its line end was cut off: not complete
+    const std::uint64_t lineBegin = offset;
     offset += line.size() + 1;
     const std::string_view text = withoutLineEnd(line);
     if (!headerSeen) {
@@ -62,6 +96,9 @@ std::optional<ResumePoint> findResumePoint(const std::string& path, const SweepP
               " of this experiment (\"" + expected.substr(0, expected.size() - 1) + "\")";
         return std::nullopt;
       }
+      if (groupOpen) lastGroup = RunGroup{groupBegin, lineBegin, task - 1, true};
+      groupOpen = true;
+      groupBegin = lineBegin;
       ++task;
       anaSeen = 0;
     } else if (startsWith(text, kAnaTag)) {
@@ -71,6 +108,8 @@ std::optional<ResumePoint> findResumePoint(const std::string& path, const SweepP
         why = "\"" + std::string(text) + "\" is out of place";
         return std::nullopt;
       }
+      if (groupOpen) lastGroup = RunGroup{groupBegin, lineBegin, task - 1, true};
+      groupOpen = false;
       if (++anaSeen == 3) {
         point.length = offset;
         point.firstTask = task;
@@ -79,6 +118,11 @@ std::optional<ResumePoint> findResumePoint(const std::string& path, const SweepP
       why = "it has lines before its first #PAR line";
       return std::nullopt;
     }
+  }
+  if (lastGroup.found && !isRunOfThisSweep(in, plan, lastGroup)) {
+    why = "the result lines of its run " + std::to_string(lastGroup.task + 1) +
+          " are not the ones this sweep writes (another seed, print format or kind of run)";
+    return std::nullopt;
   }
   point.needsHeader = !headerSeen;
   return point;

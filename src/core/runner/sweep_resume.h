@@ -19,9 +19,10 @@ struct ResumePoint {
   bool needsHeader = false;  // the shard line is missing (an empty file): write it first
 };
 
-// Reads the file at `path` against the plan. `header` is the line the file must begin with (a
-// shard's, with its line end), empty for an unsharded sweep. Nothing on a file that is not the
-// beginning of this sweep; `why` says what differs.
+// Reads the file at `path` against the plan, and does its last complete run again to see that
+// the file's runs are this sweep's (its seed, print format and kind of run). `header` is the line
+// the file must begin with (a shard's, with its line end), empty for an unsharded sweep. Nothing on
+// a file that is not the beginning of this sweep; `why` says what differs.
 std::optional<ResumePoint> findResumePoint(const std::string& path, const SweepPlan& plan,
                                            const std::string& header, std::string& why);
 

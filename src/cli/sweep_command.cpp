@@ -115,7 +115,7 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   // 3. A stopped or failed sweep keeps only its complete combinations, so --resume can finish it.
-  const bool cut = outcome.stopped || outcome.writeFailed || !writer.finished();
+  const bool cut = outcome.stopped || outcome.writeFailed || outcome.noWorker || !writer.finished();
   const bool cutOk = !cut || file.cutBack(writer.completeLength());
   const bool closed = file.close();
   if (!options.quiet) {
@@ -125,6 +125,12 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
                   writer.runsWritten(), writer.evaluationsWritten(), seconds,
                   seconds > 0 ? static_cast<double>(writer.evaluationsWritten()) / seconds : 0.0);
     streams.err << summary;
+  }
+  if (outcome.noWorker) {
+    report(streams.err, "cannot start a worker thread (too little memory or too many processes); " +
+                            options.outputFile + " keeps its complete combinations; " +
+                            finishHint(options, seed));
+    return kExitIoFailure;
   }
   if (outcome.writeFailed || !cutOk || !closed) {
     report(streams.err, "Ne mogu pisati u izlaznu datoteku! (" + options.outputFile +

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -302,9 +303,14 @@ TEST_F(SweepTest, StoppedSweepTellsHowToFinishItOnlyWhenResumeCan) {
 
 // --- Interrupting a real kelmo-run process ---
 
-pid_t startKelmoRun(const std::vector<std::string>& args) {
+// `addressSpace` > 0 limits the child's address space to that many bytes.
+pid_t startKelmoRun(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (addressSpace > 0) {
+      const rlimit limit{addressSpace, addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
@@ -368,6 +374,23 @@ TEST_F(SweepTest, InterruptedSweepKeepsWholeRunGroupsAndResumesToTheSameFile) {
         << err.str();
     EXPECT_EQ(testing::fileBytes("part.izl"), full);
   }
+}
+
+TEST_F(SweepTest, WorkersThatCannotAllBeStartedStillFinishTheSweep) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  // 1024 thread stacks do not fit in 200 MB of address space, a few do.
+  write("x.ul", seriesText(0, false, 10, 2));
+  ASSERT_EQ(run({"--seed", "4", "-u", "x.ul", "-i", "one.izl", "--jobs", "1"}), 0);
+  const pid_t pid = startKelmoRun(
+      {"--seed", "4", "-u", "x.ul", "-i", "many.izl", "--jobs", "1024", "--quiet"}, 200u << 20);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing::fileBytes("many.izl"), testing::fileBytes("one.izl"));
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -95,9 +96,23 @@ PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int wor
   shared.running = workers;
   const std::size_t window = kLookAheadPerWorker * static_cast<std::size_t>(workers);
   std::vector<std::thread> threads;
-  for (int w = 0; w < workers; ++w)
-    threads.emplace_back(workerLoop, std::cref(plan), std::ref(shared), window,
-                         std::ref(iterationsDone));
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (int w = 0; w < workers; ++w) {
+    try {
+      threads.emplace_back(workerLoop, std::cref(plan), std::ref(shared), window,
+                           std::ref(iterationsDone));
+    } catch (const std::system_error&) {
+      // Out of threads or of address space for their stacks: the workers started so far do all
+      // the work, and the file is the same.
+      std::lock_guard lock(shared.mutex);
+      shared.running -= workers - w;
+      break;
+    }
+  }
+  if (threads.empty()) {
+    outcome.noWorker = true;
+    return outcome;
+  }
 
   std::vector<RunResult> batch;
   for (;;) {

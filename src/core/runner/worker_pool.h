@@ -14,9 +14,11 @@ namespace kelmo {
 struct PoolOutcome {
   bool stopped = false;      // `shouldStop` said so: the runs in flight were abandoned
   bool writeFailed = false;  // the writer could not write; the pool stopped
+  bool noWorker = false;     // not one worker thread could be started; nothing was run
 };
 
-// Runs the plan's tasks from writer.nextTask() to the end with `workers` threads (at least 1).
+// Runs the plan's tasks from writer.nextTask() to the end with `workers` threads (at least 1;
+// fewer when the system cannot start that many).
 // `iterationsDone` counts the iterations of all workers (for progress). `shouldStop` is called on
 // the calling thread after every run written and at least every 50 ms; true abandons the runs
 // in flight (their lines are never written).

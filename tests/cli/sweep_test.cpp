@@ -95,6 +95,16 @@ TEST_F(SweepTest, EveryNumberOfWorkersAndMergedShardsGiveTheSameFile) {
     ASSERT_EQ(run({"--seed", "7", "-u", "x.ul", "-i", "plain.izl"}), 0);
     EXPECT_NE(testing::fileBytes("plain.izl"), reference);
   }
+
+  // A merged file goes through a link to the linked file, as a run's output does, and that file
+  // keeps its permissions.
+  write("target.izl", "old");
+  fs::permissions("target.izl", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("target.izl", "link.izl");
+  ASSERT_EQ(run({"--merge", "link.izl", "s1.izl", "s2.izl", "s3.izl"}), 0) << err.str();
+  EXPECT_TRUE(fs::is_symlink("link.izl"));
+  EXPECT_EQ(testing::fileBytes("target.izl"), testing::fileBytes("merged.izl"));
+  EXPECT_EQ(fs::status("target.izl").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SweepTest, MergeRefusesWhatDoesNotFitAndWritesNothing) {

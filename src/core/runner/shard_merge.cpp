@@ -161,8 +161,21 @@ MergeResult mergeShards(const std::string& output, const std::vector<std::string
                     " is missing");
   }
 
-  // Written beside the output and renamed over it at the end: a failure leaves it as it was.
-  const std::string temporary = output + ".merge-" + std::to_string(::getpid());
+  // The merged file goes where a run would write it: through a link to the linked file, and never
+  // over a file that may not be written. It is written beside that file and renamed over it at
+  // the end, so a failure leaves it as it was.
+  std::error_code error;
+  std::string target = output;
+  if (fs::is_symlink(output, error)) {
+    const fs::path linked = fs::weakly_canonical(output, error);
+    if (error) return MergeResult{MergeStatus::IoFailure, "cannot write " + output};
+    target = linked.string();
+  }
+  const fs::file_status existing = fs::status(target, error);
+  const bool replacing = fs::exists(existing);
+  if (replacing && (!fs::is_regular_file(existing) || ::access(target.c_str(), W_OK) != 0))
+    return MergeResult{MergeStatus::IoFailure, "cannot write " + output};
+  const std::string temporary = target + ".merge-" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     std::vector<std::ifstream> inputs;
@@ -187,8 +200,8 @@ MergeResult mergeShards(const std::string& output, const std::vector<std::string
       return MergeResult{MergeStatus::IoFailure, "cannot write " + output};
     }
   }
-  std::error_code error;
-  fs::rename(temporary, output, error);
+  if (replacing) fs::permissions(temporary, existing.permissions(), error);
+  fs::rename(temporary, target, error);
   if (error) {
     std::remove(temporary.c_str());
     return MergeResult{MergeStatus::IoFailure, "cannot write " + output + ": " + error.message()};

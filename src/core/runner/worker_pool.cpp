@@ -1,5 +1,7 @@
 #include "core/runner/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -83,7 +85,13 @@ void workerLoop(const SweepPlan& plan, Shared& shared, std::size_t window,
 
 }  // namespace
 
-int coreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int coreCount() {
+  // The cores this process may run on: a batch scheduler's task or taskset gives it fewer than
+  // the machine has, and more workers than cores only make every run slower.
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int workers,
                            std::atomic<long long>& iterationsDone,

@@ -26,7 +26,7 @@ PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int wor
                            std::atomic<long long>& iterationsDone,
                            const std::function<bool()>& shouldStop);
 
-// The number of workers "every core" means.
+// The number of workers "every core" means: the cores this process may run on.
 int coreCount();
 
 }  // namespace kelmo

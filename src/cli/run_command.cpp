@@ -83,7 +83,7 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
     streams.err << "kelmo-run: " << conflict << "\n\n" << kCliUsage;
     return kExitRefused;
   }
-  if (options->sweep.mergeOutput) return runMerge(*options, streams);
+  if (options->sweep.mergeOutput) return runMerge(*options, streams, &stopFlag);
   // By name, or under another name (a link): writing it would destroy the results.
   if (isLatestLineFile(options->outputFile)) {
     report(streams.err, std::string(kTmpDataFileName) +

@@ -149,15 +149,21 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
   return kExitDone;
 }
 
-int runMerge(const CliOptions& options, CliStreams streams) {
+int runMerge(const CliOptions& options, CliStreams streams,
+             const volatile std::sig_atomic_t* stop) {
   // Every result line of a later run overwrites the file of the latest line.
   if (isLatestLineFile(*options.sweep.mergeOutput)) {
     report(streams.err, std::string(kTmpDataFileName) +
                             " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
     return kExitRefused;
   }
-  const MergeResult result = mergeShards(*options.sweep.mergeOutput, options.sweep.mergeShards);
+  const MergeResult result = mergeShards(*options.sweep.mergeOutput, options.sweep.mergeShards,
+                                         [stop] { return stop && *stop != 0; });
   if (result.status == MergeStatus::Done) return kExitDone;
+  if (result.status == MergeStatus::Stopped) {
+    report(streams.err, "stopped: " + result.message);
+    return kExitInterrupted;
+  }
   report(streams.err,
          result.message + (result.status == MergeStatus::Refused ? "; nothing is written" : ""));
   return result.status == MergeStatus::Refused ? kExitRefused : kExitIoFailure;

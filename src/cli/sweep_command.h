@@ -18,8 +18,8 @@ namespace kelmo {
 int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams streams,
              const volatile std::sig_atomic_t* stop, SweepBackend* backend);
 
-// --merge OUTPUT SHARD...
-int runMerge(const CliOptions& options, CliStreams streams);
+// --merge OUTPUT SHARD... `stop` is set by Ctrl+C: the merge is abandoned, OUTPUT untouched.
+int runMerge(const CliOptions& options, CliStreams streams, const volatile std::sig_atomic_t* stop);
 
 // Combinations of options that cannot go together; empty when none.
 std::string sweepOptionConflict(const CliOptions& options, bool mpi);

@@ -16,6 +16,7 @@
 
 #include "cli/run_command.h"
 #include "cli/sweep_backend.h"
+#include "core/runner/shard_merge.h"
 #include "support/file_text.h"
 
 namespace kelmo {
@@ -105,6 +106,22 @@ TEST_F(SweepTest, EveryNumberOfWorkersAndMergedShardsGiveTheSameFile) {
   EXPECT_TRUE(fs::is_symlink("link.izl"));
   EXPECT_EQ(testing::fileBytes("target.izl"), testing::fileBytes("merged.izl"));
   EXPECT_EQ(fs::status("target.izl").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SweepTest, StoppedMergeLeavesTheOutputAndNoTemporaryFile) {
+  write("x.ul", seriesText(1, false, 10, 2));
+  for (const char* which : {"1/2", "2/2"}) {
+    const std::string out = std::string("s") + which[0] + ".izl";
+    ASSERT_EQ(run({"--seed", "7", "-u", "x.ul", "-i", out.c_str(), "--shard", which}), 0);
+  }
+  write("out.izl", "keep");
+  int asked = 0;
+  const MergeResult result =
+      mergeShards("out.izl", {"s1.izl", "s2.izl"}, [&] { return ++asked > 3; });
+  EXPECT_EQ(result.status, MergeStatus::Stopped);
+  EXPECT_EQ(testing::fileBytes("out.izl"), "keep");
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".merge-"), std::string::npos) << entry.path();
 }
 
 TEST_F(SweepTest, MergeRefusesWhatDoesNotFitAndWritesNothing) {

@@ -125,7 +125,8 @@ std::optional<ShardHeader> parseShardHeader(std::string_view line) {
   return h;
 }
 
-MergeResult mergeShards(const std::string& output, const std::vector<std::string>& paths) {
+MergeResult mergeShards(const std::string& output, const std::vector<std::string>& paths,
+                        const std::function<bool()>& shouldStop) {
   const auto refuse = [](std::string message) {
     return MergeResult{MergeStatus::Refused, std::move(message)};
   };
@@ -182,7 +183,12 @@ MergeResult mergeShards(const std::string& output, const std::vector<std::string
     for (const ShardFile* shard : byIndex) inputs.emplace_back(shard->path, std::ios::binary);
     std::string buffer;
     const auto count = static_cast<std::uint64_t>(byIndex.size());
+    bool stopped = false;
     for (std::uint64_t c = 0; out && c < first.combinations; ++c) {
+      if (shouldStop && shouldStop()) {
+        stopped = true;
+        break;
+      }
       const auto& [begin, end] = byIndex[c % count]->blocks[c / count];
       std::ifstream& in = inputs[c % count];
       buffer.resize(end - begin);
@@ -194,9 +200,10 @@ MergeResult mergeShards(const std::string& output, const std::vector<std::string
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     }
     out.flush();
-    if (!out) {
+    if (stopped || !out) {
       out.close();
       std::remove(temporary.c_str());
+      if (stopped) return MergeResult{MergeStatus::Stopped, output + " is left as it was"};
       return MergeResult{MergeStatus::IoFailure, "cannot write " + output};
     }
   }

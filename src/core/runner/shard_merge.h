@@ -6,6 +6,7 @@
 // order, which gives the file of an unsharded sweep.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ struct ShardHeader {
 std::string shardHeaderLine(const SweepPlan& plan);
 std::optional<ShardHeader> parseShardHeader(std::string_view line);
 
-enum class MergeStatus { Done, Refused, IoFailure };
+enum class MergeStatus { Done, Refused, IoFailure, Stopped };
 
 struct MergeResult {
   MergeStatus status = MergeStatus::Done;
@@ -36,6 +37,9 @@ struct MergeResult {
 
 // Writes `output` from the shard files; refuses (writing nothing) shards of different
 // experiments, seeds or shard counts, a missing or doubled shard and an incomplete shard.
-MergeResult mergeShards(const std::string& output, const std::vector<std::string>& shards);
+// `shouldStop` is asked before every combination block: true abandons the merge and leaves
+// `output` as it was.
+MergeResult mergeShards(const std::string& output, const std::vector<std::string>& shards,
+                        const std::function<bool()>& shouldStop = {});
 
 }  // namespace kelmo

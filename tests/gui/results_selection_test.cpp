@@ -119,6 +119,9 @@ class ResultsSelectionTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A run prints its first line only once its best improves by O percent, which for some seeds
+  // takes longer than a test may wait: the window's runs here use one fixed seed.
+  void initTestCase() { qputenv("KELMO_SEED", "7"); }
   void listsInTextOrderWithTheFirstItemsSelected();
   void damagedRunCountListsABoundedNumberOfRuns();
   void showSelectedFindsTheFirstMatchingRun();

@@ -3,16 +3,7 @@
 # complete run groups only, and --resume finishes it to the uninterrupted sweep's file.
 #   dead_rank_test.sh KELMO_RUN KELMO_MPI MPIEXEC
 set -eu
-run=$1
-mpi=$2
-mpiexec=$3
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-flags="--oversubscribe"
-[ "$(id -u)" -ne 0 ] || flags="$flags --allow-run-as-root"
-# Containers often forbid the cross-process copy of the shared-memory transport.
-export OMPI_MCA_btl_vader_single_copy_mechanism=none
+. "$(dirname "$0")/test_setup.sh"
 skip=77
 
 printf '# A 1\r\n# BINARNI PRIKAZ\r\n# RBR_FJE 10\r\n# DIM 2\r\n# G -1.5 2.0\r\n# G -1.5 2.0\r\n' > x.ul

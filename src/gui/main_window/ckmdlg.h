@@ -30,6 +30,7 @@ namespace kelmo {
 class AnalysisGnuplot;
 class CAnalizaDlg;
 class CKmDretva;
+class CPorukaDlg;
 class CMSFlexGrid;
 class DialogService;
 class Engine;
@@ -199,6 +200,9 @@ class CKmDlg : public QMainWindow {
   // Brings the run index up to date, then lets the user choose a run; the selection dialog's
   // result, or -1 when the index could not be read (the user has been told why).
   int chooseRun(int displayMode, const QString& file);
+  // Brings the run index up to date from `file`, showing the reading in `progress`; on failure
+  // closes `progress`, shows the reader's message and returns false.
+  bool readRunIndex(const QString& file, std::unique_ptr<CPorukaDlg>& progress);
 
   void openHelpTopic(const QString& page);
   // A window that is not maximised and reaches past the work area is fitted into it, frame

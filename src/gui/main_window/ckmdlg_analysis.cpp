@@ -1,6 +1,5 @@
 // The analysis command "&Analiza": the run index of the output file brought up to date, then the
 // analysis dialog on it.
-#include <QFile>
 #include <memory>
 
 #include "gui/analysis/canalizadlg.h"
@@ -9,7 +8,6 @@
 #include "gui/dialogs/dialog_service.h"
 #include "gui/gnuplot/gnuplot_launcher.h"
 #include "gui/main_window/ckmdlg.h"
-#include "gui/results/poruka_read_progress.h"
 
 namespace kelmo {
 
@@ -26,19 +24,7 @@ void CKmDlg::onAnalysis() {
   }
   // 2, 3
   auto progress = std::make_unique<CPorukaDlg>();
-  {
-    PorukaReadProgress reading(*progress, this);
-    std::string message;
-    if (!m_runIndex.read(QFile::encodeName(file).toStdString(), reading, message)) {
-      progress.reset();
-      m_runIndexCurrent = false;
-      if (!message.empty()) {
-        m_dialogs.message(this, QString::fromStdString(message), MessageIcon::Warning);
-      }
-      return;
-    }
-  }
-  m_runIndexCurrent = true;
+  if (!readRunIndex(file, progress)) return;
   // 4 - The plots go through the frame of the results plots unless a test put its own in place.
   std::unique_ptr<FrameAnalysisGnuplot> frameGnuplot;
   AnalysisGnuplot* gnuplot = m_analysisGnuplot.get();

@@ -66,8 +66,7 @@ void CKmDlg::onShowResults() {
   gnuplot->start(scripts);
 }
 
-int CKmDlg::chooseRun(int displayMode, const QString& file) {
-  auto progress = std::make_unique<CPorukaDlg>();
+bool CKmDlg::readRunIndex(const QString& file, std::unique_ptr<CPorukaDlg>& progress) {
   {
     PorukaReadProgress reading(*progress, this);
     std::string message;
@@ -77,10 +76,16 @@ int CKmDlg::chooseRun(int displayMode, const QString& file) {
       if (!message.empty()) {
         m_dialogs.message(this, QString::fromStdString(message), MessageIcon::Warning);
       }
-      return -1;
+      return false;
     }
   }
   m_runIndexCurrent = true;
+  return true;
+}
+
+int CKmDlg::chooseRun(int displayMode, const QString& file) {
+  auto progress = std::make_unique<CPorukaDlg>();
+  if (!readRunIndex(file, progress)) return -1;
   COdabirRezDlg selection(m_dialogs, this, static_cast<COdabirRezDlg::DisplayMode>(displayMode),
                           file, m_runIndex.records(), std::move(progress), resultsGnuplot());
   return selection.exec();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_value.h"
+
 namespace kelmo {
 
 const char* const kAnalyzeUsage =
@@ -93,12 +95,7 @@ std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* a
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const auto value = [&](std::string& target) {
-      if (i + 1 >= argc) {
-        error = "missing value after " + std::string(arg);
-        return false;
-      }
-      target = argv[++i];
-      return true;
+      return takeOptionValue(i, argc, argv, target, error);
     };
     std::string text;
     if (arg == "--by") {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/option_value.h"
+
 namespace kelmo {
 
 const char* const kCliUsage =
@@ -61,12 +63,7 @@ std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const auto value = [&](std::string& target) {
-      if (i + 1 >= argc) {
-        error = "missing value after " + std::string(arg);
-        return false;
-      }
-      target = argv[++i];
-      return true;
+      return takeOptionValue(i, argc, argv, target, error);
     };
     if (arg == "-u") {
       if (!value(options.parameterFile)) return std::nullopt;

@@ -166,6 +166,12 @@ std::string withNumber(std::string_view before, long long value, std::string_vie
   return text;
 }
 
+// A "#" line whose third character is a key of the table (a series row only with its fourth).
+bool isKeyLine(std::string_view text) {
+  if (text[2] == 'v') return text.size() > 3 && std::string_view("VNMK").find(text[3]) != text.npos;
+  return std::string_view("ABDFGIJKMNORSV").find(text[2]) != text.npos;
+}
+
 class Loader {
  public:
   Loader(const Experiment& current, const RunValues& currentRun)
@@ -299,6 +305,7 @@ LoadResult Loader::load(const std::string& path) {
       continue;
     }
     if (text.size() < 3) continue;
+    result_.keyLineSeen = result_.keyLineSeen || isKeyLine(text);
     const int value = leadingInt(afterFirstBlank(text.substr(2, kValueTextLength)));
     switch (text[2]) {
       case 'A':

@@ -10,7 +10,8 @@ series output written by kelmo-run. It checks that
   * the console and gnuplot's plot window come up on top of the stacking order
     (_NET_CLIENT_LIST_STACKING), above the maximised main window and the open dialog;
   * from the run-selection dialog, two runs are plotted one after the other, each answered
-    with OK, the dialog open all along;
+    with OK, the dialog open all along; a third one's console, closed from the window manager,
+    ends its gnuplot and its plot window;
   * once Kelmo is closed, no gnuplot process and no window of its own are left.
 
 Every wait polls with a time limit; the whole test takes well under a minute. Exit status 77
@@ -69,15 +70,21 @@ def log(text):
     print(text, flush=True)
 
 
+# The whole test ends within this many seconds, whatever the single waits allow.
+BUDGET = 55
+FINISH = time.monotonic() + BUDGET
+
+
 def wait_until(what, predicate, timeout):
-    """Polls `predicate` until it returns something true; fails naming `what` after `timeout`."""
-    deadline = time.monotonic() + timeout
+    """Polls `predicate` until it returns something true; fails naming `what` after `timeout`
+    (or when the test's time is up)."""
+    deadline = min(time.monotonic() + timeout, FINISH)
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure("timed out after %g s waiting for %s" % (timeout, what))
+            raise Failure("timed out waiting for %s" % what)
         time.sleep(0.05)
 
 
@@ -237,25 +244,29 @@ class Session:
         self.mark = mark
         self.kelmo = None
         self.main = None
+        self.log_path = None
 
     def start_kelmo(self):
         d = self.desktop
         env = dict(d.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_STYLE_OVERRIDE": "Fusion",
                     "QT_SCALE_FACTOR": "1", MARK_VARIABLE: self.mark})
-        self.kelmo = subprocess.Popen([self.kelmo_path, "-i", "serija.izl"], cwd=self.folder,
-                                      env=env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+        self.log_path = os.path.join(self.desktop.work, "kelmo.log")
+        with open(self.log_path, "wb") as output:
+            self.kelmo = subprocess.Popen([self.kelmo_path, "-i", "serija.izl"],
+                                          cwd=self.folder, env=env, stdout=output,
+                                          stderr=subprocess.STDOUT)
         d.processes.append(self.kelmo)
-        self.main = d.wait_window(r"^Kelmo - ")
+        self.main = d.wait_window(r"^Kelmo - ", 30)
         wait_until("the maximised main window",
                    lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in d.tool(
                        "xprop", "-id", str(self.main), "_NET_WM_STATE", check=False), 10)
         d.activate(self.main)
 
     def new_gnuplot(self, before, dialog):
-        """The console and the gnuplot pid of a gnuplot started just now, once its console and
-        its plot window are on top of the stacking order, above the main window and `dialog`."""
+        """The console, the plot window and the gnuplot pid of a gnuplot started just now, once
+        its console and its plot window are on top of the stacking order, above the main window
+        and `dialog`."""
         d = self.desktop
 
         def new_window(pattern):
@@ -278,13 +289,13 @@ class Session:
                           % [names.get(w, hex(w)) for w in d.stacking()])
         pid = int(re.search(r"\((\d+)\)", d.windows()[console]).group(1))
         log("gnuplot %d: its console and its plot window are on top" % pid)
-        return console, pid
+        return console, plot, pid
 
     def click_ok(self, console, done, what):
         """Clicks the console's OK until `done`: gnuplot offers OK once it waits at its pause."""
         x, y, width, height = self.desktop.geometry(console)
         target = (x + width - 137, y + height - 24)  # OK, left of Cancel at the bottom right
-        deadline = time.monotonic() + 20
+        deadline = min(time.monotonic() + 20, FINISH)
         clicks = 0
         while True:
             self.desktop.click(*target)
@@ -316,7 +327,7 @@ class Session:
         d.type("slika.gif")  # the dialog opens in the working folder
         d.keys("Return")
         d.wait_gone(r"^Odaberite \.gif izlaznu datoteku$")
-        console, pid = self.new_gnuplot(before, analysis)
+        console, _, pid = self.new_gnuplot(before, analysis)
         gif = os.path.join(self.folder, "slika.gif")
 
         def written():
@@ -350,7 +361,7 @@ class Session:
             before = set(d.windows())
             d.keys(*steps[run])
             try:
-                console, pid = self.new_gnuplot(before, selection)
+                console, _, pid = self.new_gnuplot(before, selection)
             except Failure as failure:
                 raise Failure("run %d: %s; windows: %s"
                               % (run, failure, sorted(d.windows().values())))
@@ -358,6 +369,16 @@ class Session:
             if d.window(r"^Prikaz rezultata - ") != selection:
                 raise Failure("the selection dialog has closed")
             log("run %d plotted and answered with OK, with the selection dialog open" % run)
+        # Once more, and the console closed from the window manager instead of an answer: its
+        # gnuplot ends and takes its plot window along.
+        d.activate(selection)
+        before = set(d.windows())
+        d.keys("space")
+        console, plot, pid = self.new_gnuplot(before, selection)
+        d.tool("wmctrl", "-i", "-c", str(console))
+        wait_until("gnuplot to end with its console", lambda: not alive(pid), 10)
+        wait_until("its plot window to close", lambda: plot not in d.windows(), 10)
+        log("a console closed from the window manager: its gnuplot and its plot window are gone")
         d.activate(selection)
         d.keys("Escape")
         d.wait_gone(r"^Prikaz rezultata - ")
@@ -371,6 +392,8 @@ class Session:
         except subprocess.TimeoutExpired:
             raise Failure("Kelmo did not end once its window was closed; windows: %s"
                           % sorted(d.windows().values()))
+        if self.kelmo.returncode != 0:
+            raise Failure("Kelmo ended with status %d" % self.kelmo.returncode)
         try:
             wait_until("no gnuplot of Kelmo's", lambda: not marked_processes(self.mark), 5)
             wait_until("no window", lambda: not d.windows(), 5)
@@ -396,6 +419,7 @@ def main():
     desktop = Desktop(work)
     mark = "%d-%d" % (os.getpid(), time.time_ns())
     status = 1
+    session = None
     try:
         problem = desktop.start()
         if problem:
@@ -418,6 +442,9 @@ def main():
         status = 0
     except (Failure, OSError, subprocess.SubprocessError) as failure:
         log("FAIL: %s" % failure)
+        if session and session.log_path and os.path.exists(session.log_path):
+            with open(session.log_path, errors="replace") as output:
+                log("kelmo's output (last lines):\n" + "".join(output.readlines()[-30:]))
     finally:
         for pid in marked_processes(mark):
             os.kill(pid, signal.SIGKILL)

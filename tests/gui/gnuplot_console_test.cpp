@@ -94,6 +94,7 @@ class GnuplotConsoleTest : public QObject {
   void init();
   void cleanup();
   void consoleAnswersWhileAModalDialogIsOpen();
+  void consoleStaysUsableWhenDialogsOpenAfterIt();
   void everyPauseCanBeAnswered_data();
   void everyPauseCanBeAnswered();
   void cancelClosesThePlotWindow();
@@ -190,6 +191,45 @@ void GnuplotConsoleTest::consoleAnswersWhileAModalDialogIsOpen() {
   dialog.exec();
   QVERIFY(writtenWithDialogOpen);
   QVERIFY(secondAnswered);
+}
+
+// A console already on screen when a modal dialog opens, and another dialog over that one (the
+// gnuplot options over the analysis dialog, say): each in turn would block it.
+void GnuplotConsoleTest::consoleStaysUsableWhenDialogsOpenAfterIt() {
+  m_frame = makeFrame(QStringLiteral("dumb"));
+  GnuplotConsole* console = launch(*m_frame, "plot x*x\npause -1 \"Prvi\"\npause -1 \"Drugi\"\n");
+  QVERIFY(console);
+  QTRY_VERIFY_WITH_TIMEOUT(console->isWaiting(), 10000);
+
+  QDialog outer;
+  QDialog inner(&outer);
+  QStringList answered;
+  QTimer::singleShot(0, &outer, [&] {
+    clickThroughWindow(okButton(console));  // "Prvi", with the outer dialog open
+    QTRY_COMPARE_WITH_TIMEOUT(console->prompt(), QStringLiteral("Drugi"), 10000);
+    answered << QStringLiteral("Prvi");
+    QTimer::singleShot(0, &inner, [&] {
+      clickThroughWindow(okButton(console));  // "Drugi", with both open
+      QTRY_VERIFY_WITH_TIMEOUT(!console->isRunning(), 10000);
+      answered << QStringLiteral("Drugi");
+    });
+    QTimer::singleShot(0, &inner, [&] {
+      auto* poll = new QTimer(&inner);
+      connect(poll, &QTimer::timeout, &inner, [&] {
+        if (answered.size() == 2 || QTest::currentTestFailed()) inner.reject();
+      });
+      poll->start(20);
+    });
+    inner.exec();
+    outer.reject();
+  });
+  QTimer::singleShot(30000, &outer, [&] {
+    inner.reject();
+    outer.reject();
+  });
+  outer.exec();
+  QCOMPARE(answered, (QStringList{QStringLiteral("Prvi"), QStringLiteral("Drugi")}));
+  QCOMPARE(console->exitCode(), 0);
 }
 
 void GnuplotConsoleTest::everyPauseCanBeAnswered_data() {

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  openbox xdotool wmctrl x11-utils
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
   fonts-dejavu-core
   openmpi-bin libopenmpi-dev

@@ -49,7 +49,8 @@ const char* const kAnalyzeUsage =
     "\n"
     "gnuplot is taken from PATH. Exit status: 0 done, 1 input/output failure (a file that\n"
     "cannot be read or written, gnuplot that cannot run), 2 bad arguments, an output file\n"
-    "whose contents the reader refuses, or a table that cannot be plotted.\n";
+    "whose contents the reader refuses, a parameter file the loader refuses, or a table that\n"
+    "cannot be plotted.\n";
 
 namespace {
 

@@ -14,23 +14,25 @@ std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
   static constexpr std::array<std::string_view, 6> kMarks = {"id=\"",   "id='",  "href=\"#",
                                                              "href='#", "url(#", "url('#"};
   std::string out;
-  out.reserve(body.size() + 1024);
-  for (std::size_t i = 0; i < body.size();) {
-    bool marked = false;
+  out.reserve(body.size() + 4096);
+  std::size_t copied = 0;
+  // Every mark begins with one of these letters: only there is a comparison needed.
+  for (std::size_t i = body.find_first_of("ihu"); i != std::string_view::npos;
+       i = body.find_first_of("ihu", i + 1)) {
     for (const std::string_view mark : kMarks) {
-      // " id=" and "xlink:href=": the character before an id attribute is white space.
       if (body.compare(i, mark.size(), mark) != 0) continue;
+      // An id attribute follows white space ("grid=" or "valid=" are not one).
       if (mark[0] == 'i' &&
           (i == 0 || (body[i - 1] != ' ' && body[i - 1] != '\t' && body[i - 1] != '\n')))
         continue;
-      out.append(mark);
+      out.append(body.substr(copied, i + mark.size() - copied));
       out.append(idPrefix);
-      i += mark.size();
-      marked = true;
+      copied = i + mark.size();
+      i = copied - 1;
       break;
     }
-    if (!marked) out += body[i++];
   }
+  out.append(body.substr(copied));
   return out;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sweep report against the CSV of the same output file: kelmo-analyze --report and
 # kelmo-analyze --format csv side by side on an output file of about 200 MB that kelmo-run
-# writes (3120 combinations of 8 runs; every result line of a run is followed by 150 more lines of
+# writes (3120 combinations of 8 runs; every result line of a run is followed by 100 more lines of
 # its kind, so the file has the short lines of real output files), with the wall and CPU times
 # (children included: gnuplot's share of the report counts) and their ratios. The goal is a
 # report in at most three times the CSV's time.
@@ -22,7 +22,7 @@ if [ ! -f "$output" ]; then
   printf '# A 1\r\n# BINARNI PRIKAZ\r\n# RBR_FJE 7\r\n# DIM 1\r\n# G -1.0 1.0\r\n' > "$dir/sweep.ul"
   printf '# vVELPOP 10 100 10\r\n# vNB 8 26 2\r\n# vM 10 90 10\r\n# vK_MUT 10 70 20\r\n' \
     >> "$dir/sweep.ul"
-  printf '# I 40\r\n# J 8\r\n# O 1\r\n# S R: B x=V, f(x)=F$150[N R: B f(x)=F]\r\n' >> "$dir/sweep.ul"
+  printf '# I 40\r\n# J 8\r\n# O 1\r\n# S R: B x=V, f(x)=F$100[N R: B f(x)=F]\r\n' >> "$dir/sweep.ul"
   echo "writing the output file with kelmo-run ..."
   "$run" --seed 1 --quiet --jobs 0 -u "$dir/sweep.ul" -i "$output" 2> /dev/null
 fi

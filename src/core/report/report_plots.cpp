@@ -107,24 +107,23 @@ std::string cellLabel(double value, ReportQuantity quantity) {
 class ScriptBuilder {
  public:
   ScriptBuilder(const SweepSummary& summary, std::string_view folder)
-      : summary_(summary),
-        folder_(folder),
-        dataPath_(singleQuoted(folder_ + "/" + kReportDataFile)) {}
+      : summary_(summary), folder_(folder) {}
 
   void mainEffects(const std::vector<MainEffect>& effects, ReportQuantity quantity);
   void heatmaps(const PairInteraction& pair, ReportQuantity quantity, Scale scale);
   ReportPlots take() { return std::move(plots_); }
 
  private:
-  // Starts a data block; returns its index.
-  int block() {
-    if (blocks_ > 0) plots_.data += "\n\n";
-    return blocks_++;
+  // The rows of one panel as a data block of the script (gnuplot reads a data file anew for
+  // every plot that names it); returns the block's name.
+  std::string dataBlock(const std::string& rows) {
+    const std::string name = "$d" + std::to_string(++blocks_);
+    plots_.script += name + " << EOD\n" + rows + "EOD\n";
+    return name;
   }
 
   const SweepSummary& summary_;
   std::string folder_;
-  std::string dataPath_;
   int blocks_ = 0;
   ReportPlots plots_;
 };
@@ -176,35 +175,35 @@ void ScriptBuilder::mainEffects(const std::vector<MainEffect>& effects, ReportQu
     const int top = static_cast<int>(k / 4) * panelH + kTopMargin;
     const auto& levelValues = summary_.values[static_cast<std::size_t>(effect.parameter)];
 
-    const int index = block();
+    std::string rows;
     for (std::size_t i = 0; i < effect.levels.size(); ++i) {
       const PooledAggregates& pooled = effect.levels[i].pooled;
       if (quantity == ReportQuantity::HitShare) {
         const auto share = pooled.hitShare();
         const auto interval = pooled.hitInterval();
         if (!share || !interval) continue;
-        plots_.data += std::to_string(i) + " " + shortestNumber(*share * 100.0) + " " +
-                       shortestNumber(interval->low * 100.0) + " " +
-                       shortestNumber(interval->high * 100.0) + "\n";
+        rows += std::to_string(i) + " " + shortestNumber(*share * 100.0) + " " +
+                shortestNumber(interval->low * 100.0) + " " +
+                shortestNumber(interval->high * 100.0) + "\n";
       } else if (const auto mean = pooled.meanANA3()) {
-        plots_.data += std::to_string(i) + " " + shortestNumber(*mean) + "\n";
+        rows += std::to_string(i) + " " + shortestNumber(*mean) + "\n";
       }
     }
+    const std::string data = dataBlock(rows);
 
     s += marginLines(left, left + plotW, top + plotH, top, figure.width, figure.height);
     s +=
         "set xrange [-0.5:" + shortestNumber(static_cast<double>(levelValues.size()) - 0.5) + "]\n";
     s += ticsLine("x", levelValues, plotW, 30);
     s += "set title " + singleQuoted(fieldName(effect.parameter)) + "\n";
-    const std::string index_ = "index " + std::to_string(index);
     if (quantity == ReportQuantity::HitShare)
-      s += "plot " + dataPath_ + " " + index_ + " using 1:3:4 with filledcurves lc rgb '" +
-           kLineColour + "' fs transparent solid 0.15 noborder notitle, '' " + index_ +
-           " using 1:2:3:4 with yerrorbars lc rgb '" + kLineColour + "' pt 7 ps 0.6 notitle, '' " +
-           index_ + " using 1:2 with lines lc rgb '" + kLineColour + "' lw 2 notitle\n";
+      s += "plot " + data + " using 1:3:4 with filledcurves lc rgb '" + kLineColour +
+           "' fs transparent solid 0.15 noborder notitle, " + data +
+           " using 1:2:3:4 with yerrorbars lc rgb '" + kLineColour + "' pt 7 ps 0.6 notitle, " +
+           data + " using 1:2 with lines lc rgb '" + kLineColour + "' lw 2 notitle\n";
     else
-      s += "plot " + dataPath_ + " " + index_ + " using 1:2 with linespoints lc rgb '" +
-           kLineColour + "' lw 2 pt 7 ps 0.6 notitle\n";
+      s += "plot " + data + " using 1:2 with linespoints lc rgb '" + kLineColour +
+           "' lw 2 pt 7 ps 0.6 notitle\n";
     if (k == 0) s += "unset ylabel\n";
   }
   s += "unset multiplot\n";
@@ -268,28 +267,29 @@ void ScriptBuilder::heatmaps(const PairInteraction& pair, ReportQuantity quantit
     const int left = static_cast<int>(k % static_cast<std::size_t>(columns)) * panelW + kLeftMargin;
     const int top = static_cast<int>(k / static_cast<std::size_t>(columns)) * panelH + kTopMargin;
 
-    const int index = block();
+    std::string rows;
     for (const HeatCell& cell : panel.cells) {
       const auto value = cellValue(cell, quantity);
       if (!value) continue;
       const double position = (*value - scale.low) / (scale.high - scale.low);
       // White text on the dark half of the palette, black on the light half.
       const int textColour = position < 0.5 ? 0xffffff : 0x000000;
-      plots_.data += std::to_string(cell.xIndex) + " " + std::to_string(cell.yIndex) + " " +
-                     shortestNumber(*value) + " " + cellLabel(*value, quantity) + " " +
-                     std::to_string(textColour) + "\n";
+      rows += std::to_string(cell.xIndex) + " " + std::to_string(cell.yIndex) + " " +
+              shortestNumber(*value) + " " + cellLabel(*value, quantity) + " " +
+              std::to_string(textColour) + "\n";
     }
+
+    const std::string data = dataBlock(rows);
 
     std::string title;
     for (const auto& [parameter, value] : panel.facet)
       title += (title.empty() ? "" : ", ") + fieldName(parameter) + " = " + std::to_string(value);
     s += marginLines(left, left + plotW, top + plotH, top, figure.width, figure.height);
     s += "set title " + singleQuoted(title) + "\n";
-    const std::string index_ = "index " + std::to_string(index);
-    s += "plot " + dataPath_ + " " + index_ +
+    s += "plot " + data +
          " using 1:2:(0.5):(0.5):3 with boxxyerror fs solid 1.0 noborder fc palette notitle";
     if (figure.valuesInCells)
-      s += ", '' " + index_ + " using 1:2:(stringcolumn(4)):5 with labels tc rgb variable notitle";
+      s += ", " + data + " using 1:2:(stringcolumn(4)):5 with labels tc rgb variable notitle";
     s += "\n";
     if (k == 0) s += "unset colorbox\n";
   }

@@ -2,7 +2,8 @@
 
 // The pictures of a sweep report as one gnuplot script for its svg terminal: the main-effect
 // plots and the interaction heatmaps, each figure one SVG file, all drawn by a single gnuplot
-// process from a single data file. Pure text: the caller writes the files and runs gnuplot.
+// process from the data blocks of the script itself. Pure text: the caller writes the script
+// and runs gnuplot.
 //
 // Every text the script holds is the program's own (parameter names, numbers) except the folder,
 // which is passed single-quoted, so gnuplot expands nothing in it; a folder with a line break
@@ -28,12 +29,9 @@ struct ReportFigure {
 };
 
 struct ReportPlots {
-  std::string script;  // UTF-8, "\n" line ends
-  std::string data;    // the data file, one block per panel
+  std::string script;  // UTF-8, "\n" line ends; a data block per panel
   std::vector<ReportFigure> figures;
 };
-
-inline constexpr const char* kReportDataFile = "report.dat";
 
 // The colour-blind-safe palette of the heatmaps (viridis), as stops from 0 to 1; gnuplot and
 // the page's legends interpolate linearly between them.
@@ -46,7 +44,7 @@ extern const PaletteStop kReportPalette[9];
 std::string effectsFigureName(ReportQuantity quantity);
 std::string pairFigureName(const PairInteraction& pair, ReportQuantity quantity);
 
-// The script writes `folder`/NAME.svg for every figure and reads `folder`/kReportDataFile.
+// The script writes `folder`/NAME.svg for every figure.
 // Figures without a single value to show are left out (a sweep whose ANA3 lines are missing has
 // no ANA3 figures).
 ReportPlots buildReportPlots(const std::vector<MainEffect>& effects,

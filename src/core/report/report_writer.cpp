@@ -135,8 +135,7 @@ SweepReportOutcome writeSweepReport(const std::vector<RunRecord>& records,
   std::map<std::string, std::string> pictures;
   if (!plots.figures.empty()) {
     const std::string scriptPath = folder.path() + "/report.plt";
-    if (!writeFileWithRetries(folder.path() + "/" + kReportDataFile, plots.data) ||
-        !writeFileWithRetries(scriptPath, plots.script))
+    if (!writeFileWithRetries(scriptPath, plots.script))
       return failure(Status::CannotCreateFiles, kCannotCreateHelperFiles);
     if (!goOn(30)) return failure(Status::Cancelled, {});
     const ReportGnuplotRun run = runGnuplot(scriptPath);

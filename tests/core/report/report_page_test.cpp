@@ -166,10 +166,10 @@ TEST(ReportPlotsTest, OneScriptForEveryFigureWithItsTextsSingleQuoted) {
   EXPECT_EQ(plots.script.find('"'), std::string::npos);
   EXPECT_NE(plots.script.find("set output '/tmp/it''s/effects-hits.svg'"), std::string::npos);
   EXPECT_EQ(count(plots.script, "set output '"), plots.figures.size());
-  EXPECT_EQ(count(plots.script, "plot '/tmp/it''s/report.dat' index "),
-            count(plots.data, "\n\n\n") + 1);
-  // Every figure's panels: three effects, and two panels per pair for each quantity.
-  EXPECT_EQ(count(plots.script, "plot '"), 3u + 3u + 6u * 2u);
+  // Every figure's panels, each with its data block: three effects for each quantity, and two
+  // panels per pair for each quantity.
+  EXPECT_EQ(count(plots.script, " << EOD\n"), 3u + 3u + 6u * 2u);
+  EXPECT_EQ(count(plots.script, "\nplot $d"), 3u + 3u + 6u * 2u);
   // Heatmaps share one scale per quantity, with the legend on the first panel.
   EXPECT_EQ(count(plots.script, "set cbrange [0:100]"), 3u);
   EXPECT_EQ(count(plots.script, "set cbrange [0.5:1]"), 3u);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/gnuplot_process.h"
+#include "cli/gnuplot_session.h"
 #include "core/experiment/parameter_file.h"
 #include "core/report/report_writer.h"
 
@@ -24,18 +24,6 @@ void report(std::ostream& err, const std::string& message) {
 bool sameExistingFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec) && !ec;
-}
-
-// gnuplot from PATH, its output and errors in files beside the script.
-ReportGnuplotRun runGnuplot(const std::string& scriptPath) {
-  const std::string folder = fs::path(scriptPath).parent_path().string();
-  const GnuplotOutcome outcome =
-      runGnuplotScript("gnuplot", scriptPath, folder + "/gnuplot.out", folder + "/gnuplot.err");
-  ReportGnuplotRun run;
-  run.started = outcome.started;
-  run.exitCode = outcome.exitCode;
-  run.errors = outcome.errors;
-  return run;
 }
 
 }  // namespace
@@ -62,7 +50,9 @@ int runSweepReport(const AnalyzeOptions& options, CliStreams streams) {
     request.experiment = ReportExperiment{fileNameOf(options.experimentFile), loaded.record};
   }
 
-  // 3 - The run index, as the analysis window reads it.
+  // 3 - gnuplot from PATH, started now so that it is ready when the pictures are; then the run
+  // index, as the analysis window reads it.
+  GnuplotSession gnuplot("gnuplot");
   RunIndex index;
   ReadProgress progress;
   std::string message;
@@ -72,7 +62,8 @@ int runSweepReport(const AnalyzeOptions& options, CliStreams streams) {
   }
 
   // 4 - The report.
-  const SweepReportOutcome outcome = writeSweepReport(index.records(), request, runGnuplot);
+  const SweepReportOutcome outcome = writeSweepReport(
+      index.records(), request, [&](const std::string& script) { return gnuplot.run(script); });
   if (outcome.status == SweepReportOutcome::Status::Done) return kExitDone;
   report(streams.err, outcome.message);
   return kExitIoFailure;

@@ -274,7 +274,9 @@ void ScriptBuilder::heatmaps(const PairInteraction& pair, ReportQuantity quantit
       const double position = (*value - scale.low) / (scale.high - scale.low);
       // White text on the dark half of the palette, black on the light half.
       const int textColour = position < 0.5 ? 0xffffff : 0x000000;
-      rows += std::to_string(cell.xIndex) + " " + std::to_string(cell.yIndex) + " " +
+      // x, y, the half width and height of the cell, the value, its label and the label's colour
+      // (columns rather than expressions: gnuplot evaluates an expression for every row).
+      rows += std::to_string(cell.xIndex) + " " + std::to_string(cell.yIndex) + " 0.5 0.5 " +
               shortestNumber(*value) + " " + cellLabel(*value, quantity) + " " +
               std::to_string(textColour) + "\n";
     }
@@ -287,9 +289,9 @@ void ScriptBuilder::heatmaps(const PairInteraction& pair, ReportQuantity quantit
     s += marginLines(left, left + plotW, top + plotH, top, figure.width, figure.height);
     s += "set title " + singleQuoted(title) + "\n";
     s += "plot " + data +
-         " using 1:2:(0.5):(0.5):3 with boxxyerror fs solid 1.0 noborder fc palette notitle";
+         " using 1:2:3:4:5 with boxxyerror fs solid 1.0 noborder fc palette notitle";
     if (figure.valuesInCells)
-      s += ", " + data + " using 1:2:(stringcolumn(4)):5 with labels tc rgb variable notitle";
+      s += ", " + data + " using 1:2:6:7 with labels tc rgb variable notitle";
     s += "\n";
     if (k == 0) s += "unset colorbox\n";
   }

@@ -126,6 +126,30 @@ TEST_F(SweepReportCommandTest, WithoutGnuplotTheOldReportStays) {
   EXPECT_EQ(html.find("<svg xmlns"), std::string::npos);
 }
 
+TEST_F(SweepReportCommandTest, AReportThatCannotBeWrittenIsAnInputOutputFailure) {
+  EXPECT_EQ(run({kSeries.c_str(), "--report", "missing/r.html"}), 1);
+  EXPECT_NE(err.str().find("Ne mogu pisati u datoteku missing/r.html !"), std::string::npos);
+  EXPECT_FALSE(fs::exists("missing"));
+}
+
+TEST_F(SweepReportCommandTest, ALineBreakInTheTemporaryFolderStaysOutOfTheScript) {
+  // gnuplot would read the rest of the folder's name as a command of its own.
+  const fs::path odd = dir / "tmp\nsystem 'touch pwned'";
+  fs::create_directories(odd);
+  const char* saved = ::getenv("TMPDIR");
+  const std::string previousTmp = saved ? saved : "";
+  ::setenv("TMPDIR", odd.c_str(), 1);
+  const int code = run({kSeries.c_str(), "--report", "r.html"});
+  if (saved)
+    ::setenv("TMPDIR", previousTmp.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  ASSERT_EQ(code, 0) << err.str();
+  EXPECT_NE(testing::fileBytes("r.html").find("<section id=\"interakcije\">"), std::string::npos);
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_TRUE(fs::is_empty(odd));
+}
+
 TEST_F(SweepReportCommandTest, ANewReportGetsTheModeOfOtherNewFiles) {
   const mode_t mask = ::umask(022);
   ASSERT_EQ(run({kSeries.c_str(), "--report", "r.html"}), 0) << err.str();

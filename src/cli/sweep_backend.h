@@ -6,9 +6,9 @@
 #include <atomic>
 #include <functional>
 
-#include "core/runner/ordered_writer.h"
-#include "core/runner/sweep_plan.h"
-#include "core/runner/worker_pool.h"
+#include "core/sweep/ordered_writer.h"
+#include "core/sweep/sweep_plan.h"
+#include "core/sweep/worker_pool.h"
 
 namespace kelmo {
 

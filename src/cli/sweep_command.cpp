@@ -10,13 +10,13 @@
 
 #include "cli/progress_bar.h"
 #include "core/engine/engine.h"
-#include "core/runner/ordered_writer.h"
 #include "core/runner/output_file.h"
 #include "core/runner/output_format.h"
-#include "core/runner/shard_merge.h"
-#include "core/runner/sweep_file.h"
-#include "core/runner/sweep_plan.h"
-#include "core/runner/sweep_resume.h"
+#include "core/sweep/ordered_writer.h"
+#include "core/sweep/shard_merge.h"
+#include "core/sweep/sweep_file.h"
+#include "core/sweep/sweep_plan.h"
+#include "core/sweep/sweep_resume.h"
 
 namespace kelmo {
 namespace {

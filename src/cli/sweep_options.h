@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "core/engine/engine.h"
-#include "core/runner/independent_run.h"
-#include "core/runner/sweep_codec.h"
+#include "core/sweep/independent_run.h"
+#include "core/sweep/sweep_codec.h"
 
 namespace kelmo {
 namespace {

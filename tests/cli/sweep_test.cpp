@@ -16,7 +16,7 @@
 
 #include "cli/run_command.h"
 #include "cli/sweep_backend.h"
-#include "core/runner/shard_merge.h"
+#include "core/sweep/shard_merge.h"
 #include "support/file_text.h"
 
 namespace kelmo {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

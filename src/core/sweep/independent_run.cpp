@@ -1,6 +1,6 @@
-#include "core/runner/independent_run.h"
+#include "core/sweep/independent_run.h"
 
-#include "core/runner/independent_seed.h"
+#include "core/sweep/independent_seed.h"
 
 namespace kelmo {
 namespace {

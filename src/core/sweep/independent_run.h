@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/engine/engine.h"
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

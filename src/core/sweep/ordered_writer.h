@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "core/runner/independent_run.h"
-#include "core/runner/sweep_file.h"
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/independent_run.h"
+#include "core/sweep/sweep_file.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

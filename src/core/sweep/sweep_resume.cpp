@@ -1,12 +1,12 @@
-#include "core/runner/sweep_resume.h"
+#include "core/sweep/sweep_resume.h"
 
 #include <fstream>
 #include <memory>
 
 #include "core/engine/engine.h"
-#include "core/runner/independent_run.h"
 #include "core/runner/output_file.h"
 #include "core/runner/output_format.h"
+#include "core/sweep/independent_run.h"
 
 namespace kelmo {
 namespace {

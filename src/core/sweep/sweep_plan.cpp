@@ -1,7 +1,7 @@
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/sweep_plan.h"
 
 #include "core/runner/run_plan.h"
-#include "core/runner/sweep_codec.h"
+#include "core/sweep/sweep_codec.h"
 
 namespace kelmo {
 

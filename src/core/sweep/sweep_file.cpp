@@ -1,4 +1,4 @@
-#include "core/runner/sweep_file.h"
+#include "core/sweep/sweep_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

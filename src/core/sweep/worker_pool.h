@@ -6,8 +6,8 @@
 #include <atomic>
 #include <functional>
 
-#include "core/runner/ordered_writer.h"
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/ordered_writer.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

@@ -1,4 +1,4 @@
-#include "core/runner/worker_pool.h"
+#include "core/sweep/worker_pool.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "core/runner/ordered_writer.h"
+#include "core/sweep/ordered_writer.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "core/runner/worker_pool.h"
+#include "core/sweep/worker_pool.h"
 
 #include <sched.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/engine/engine.h"
-#include "core/runner/independent_run.h"
+#include "core/sweep/independent_run.h"
 
 namespace kelmo {
 namespace {

@@ -9,8 +9,8 @@
 #include <type_traits>
 
 #include "core/engine/engine_settings.h"
-#include "core/runner/independent_run.h"
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/independent_run.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 

@@ -1,4 +1,4 @@
-#include "core/runner/shard_merge.h"
+#include "core/sweep/shard_merge.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "core/runner/sweep_codec.h"
+#include "core/sweep/sweep_codec.h"
 
 #include <cstdint>
 

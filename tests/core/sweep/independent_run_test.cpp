@@ -1,12 +1,12 @@
-#include "core/runner/independent_run.h"
+#include "core/sweep/independent_run.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/runner/independent_seed.h"
-#include "core/runner/sweep_codec.h"
-#include "core/runner/sweep_plan.h"
+#include "core/sweep/independent_seed.h"
+#include "core/sweep/sweep_codec.h"
+#include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 namespace {

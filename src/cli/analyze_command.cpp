@@ -15,6 +15,7 @@
 
 #include "cli/analyze_options.h"
 #include "cli/analyze_report.h"
+#include "cli/analyze_sweep_report.h"
 #include "cli/gnuplot_process.h"
 #include "core/analysis/analysis_data.h"
 #include "core/analysis/analysis_table.h"
@@ -196,6 +197,7 @@ int runKelmoAnalyze(int argc, const char* const* argv, CliStreams streams) {
     streams.out << kAnalyzeUsage;
     return kExitDone;
   }
+  if (!options->reportFile.empty()) return runSweepReport(*options, streams);
 
   // 1. The run index, as the analysis window reads it.
   RunIndex index;

@@ -14,10 +14,12 @@ namespace kelmo {
 const char* const kAnalyzeUsage =
     "Usage: kelmo-analyze OUTPUT.izl [--by hits|speed|mean] [--format text|csv|json]\n"
     "                     [--fix P=V,P=V --observe P,P [--plot FILE] [--script NAME]]\n"
+    "       kelmo-analyze OUTPUT.izl --report REPORT.html [-u EXPERIMENT.ul] [--by ...]\n"
     "\n"
     "Ranks the parameter combinations of a series in an output file (.izl) written by kelmo or\n"
-    "kelmo-run, or tabulates them over two parameters with the other two fixed. Only\n"
-    "combinations whose #ANA lines were written take part. P is one of V_POP, BR_B, M, BR_MUT.\n"
+    "kelmo-run, or tabulates them over two parameters with the other two fixed, or writes a\n"
+    "report of the whole sweep. Only combinations whose #ANA lines were written take part.\n"
+    "P is one of V_POP, BR_B, M, BR_MUT.\n"
     "\n"
     "  --by hits|speed|mean  the evaluation: hits ranks by the share of runs that hit the\n"
     "                        optimum (#ANA1, largest first), speed by the mean hit iteration\n"
@@ -36,11 +38,19 @@ const char* const kAnalyzeUsage =
     "  --script NAME         write NAME.plt and NAME.dat: the plot script and data file of the\n"
     "                        table as the analysis window writes them (default options, screen\n"
     "                        output), to edit and run with: gnuplot NAME.plt\n"
+    "  --report FILE         write the sweep report: one self-contained HTML page with the\n"
+    "                        file's header, the combinations ranked as --by ranks them (hit share\n"
+    "                        with its Wilson interval), the main effect of every varied\n"
+    "                        parameter with a chi-square test (Holm-corrected p-values), heatmaps\n"
+    "                        of every pair of varied parameters and the CSV as a download\n"
+    "  -u FILE               with --report: describe the experiment of this parameter file (.ul)\n"
+    "                        in the report's header\n"
     "  --help                show this text\n"
     "\n"
     "gnuplot is taken from PATH. Exit status: 0 done, 1 input/output failure (a file that\n"
     "cannot be read or written, gnuplot that cannot run), 2 bad arguments, an output file\n"
-    "whose contents the reader refuses, or a table that cannot be plotted.\n";
+    "whose contents the reader refuses, a parameter file the loader refuses, or a table that\n"
+    "cannot be plotted.\n";
 
 namespace {
 
@@ -87,7 +97,7 @@ std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* a
                                                   std::string& error) {
   AnalyzeOptions options;
   std::string fix, observe;
-  bool haveFix = false, haveObserve = false;
+  bool haveFix = false, haveObserve = false, formatGiven = false;
   const auto fail = [&](std::string message) {
     error = std::move(message);
     return std::nullopt;
@@ -110,6 +120,7 @@ std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* a
         return fail("--by needs hits, speed or mean, not '" + text + "'");
     } else if (arg == "--format") {
       if (!value(text)) return std::nullopt;
+      formatGiven = true;
       if (text == "text")
         options.format = AnalyzeFormat::Text;
       else if (text == "csv")
@@ -130,6 +141,12 @@ std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* a
     } else if (arg == "--script") {
       if (!value(options.scriptName)) return std::nullopt;
       if (options.scriptName.empty()) return fail("--script needs a name");
+    } else if (arg == "--report") {
+      if (!value(options.reportFile)) return std::nullopt;
+      if (options.reportFile.empty()) return fail("--report needs a file name");
+    } else if (arg == "-u") {
+      if (!value(options.experimentFile)) return std::nullopt;
+      if (options.experimentFile.empty()) return fail("-u needs a parameter file");
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -186,6 +203,13 @@ std::optional<AnalyzeOptions> parseAnalyzeOptions(int argc, const char* const* a
     }
   }
 
+  if (!options.reportFile.empty() &&
+      (options.table || formatGiven || !options.plotFile.empty() || !options.scriptName.empty()))
+    return fail(
+        "--report writes the whole report: it does not go with --fix, --observe, "
+        "--format, --plot or --script");
+  if (!options.experimentFile.empty() && options.reportFile.empty())
+    return fail("-u describes the experiment in the report: give --report as well");
   if (!options.table && (!options.plotFile.empty() || !options.scriptName.empty()))
     return fail("--plot and --script draw the table: give --fix and --observe as well");
   if (!options.plotFile.empty() && !hasExtension(options.plotFile, ".png") &&

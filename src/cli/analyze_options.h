@@ -21,8 +21,10 @@ struct AnalyzeOptions {
   std::array<Parameter, 2> fixed{};
   std::array<std::int32_t, 2> fixedValues{};
   std::array<Parameter, 2> observed{};
-  std::string plotFile;    // --plot: .png, .svg or .eps
-  std::string scriptName;  // --script: NAME.plt and NAME.dat
+  std::string plotFile;        // --plot: .png, .svg or .eps
+  std::string scriptName;      // --script: NAME.plt and NAME.dat
+  std::string reportFile;      // --report: the sweep report (HTML)
+  std::string experimentFile;  // -u: the parameter file the report's header describes
   bool help = false;
 };
 

@@ -20,6 +20,9 @@ inline constexpr const char* kCannotStartGnuplot =
     "Ne mogu pokrenuti Gnuplot!\r\nMožda je pogrešna staza ili sve\r\nkomponente Gnuplota nisu u "
     "stazi!!!";
 inline constexpr const char* kPrintFailed = "Greška prilikom ispisa!";
+// Followed by the name. A line break would end the quoted name in the script.
+inline constexpr const char* kNameWithLineBreak =
+    "Imena datoteka i mapa s prijelomom retka ne mogu se koristiti za Gnuplot:\r\n";
 inline constexpr const char* kPrintJobName = "Ispis gnuplot grafa";
 
 // Creates a new empty file with a unique name that starts with `prefix` in `directory` (mkstemp)

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/analysis/analysis_terms.h"
 
@@ -23,6 +24,8 @@ struct AnalyzeOptions {
   std::array<Parameter, 2> observed{};
   std::string plotFile;    // --plot: .png, .svg or .eps
   std::string scriptName;  // --script: NAME.plt and NAME.dat
+  // --value-range: the value Min and Max fields of the analysis window (the range of a mean plot).
+  std::optional<std::pair<float, float>> valueRange;
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 // The temporary command and data files of the plots, and the messages of the plot frame. The
 // files live in the program's private temporary folder and stay there until the program ends.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ inline constexpr const char* kPrintJobName = "Ispis gnuplot grafa";
 // and returns its full path; nothing when the folder is missing or cannot be written.
 std::optional<std::string> createTemporaryFile(const std::string& directory,
                                                std::string_view prefix);
+
+// Reads the regular file at `path` whole into `bytes` when it holds at most `limit` bytes.
+// Opening never waits; false for a missing, unreadable or larger file, a FIFO or a device.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
 
 // Writes `bytes` to `path` (creating or truncating it), with up to ten attempts to open it.
 // False when it cannot be opened or not every byte reached the file.

@@ -6,10 +6,12 @@
 #include "core/analysis/plot_file_text.h"
 #include "core/gnuplot/gnuplot_scripts.h"
 #include "core/gnuplot/plot_files.h"
+#include "core/gnuplot/shell_access.h"
 #include "core/runner/run_index.h"
 #include "core/runner/run_lines.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/gnuplot/gnuplot_frame.h"
+#include "gui/gnuplot/script_check.h"
 
 namespace kelmo {
 
@@ -89,8 +91,9 @@ void FrameAnalysisGnuplot::showRun(QWidget* parent, const QString& outputFile,
     m_dialogs.message(parent, QString::fromUtf8(kCannotReadData), MessageIcon::Warning);
     return;
   }
-  const QString script =
-      m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, runScriptBytes(description, lines));
+  const std::string bytes = runScriptBytes(description, lines);
+  if (!allowScriptCommands(m_dialogs, parent, outputFile, findShellAccess(bytes))) return;
+  const QString script = m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, bytes);
   if (script.isEmpty()) return;
   QStringList scripts{script};
   if (!terminal.isEmpty()) scripts << terminal;

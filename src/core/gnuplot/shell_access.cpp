@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "core/runner/line_reader.h"
 
@@ -34,8 +33,13 @@ constexpr std::array<std::string_view, 15> kReachingNames = {
     "system", "shell",   "import", "evaluate", "eval",         "bind",       "load", "call",
     "save",   "history", "value",  "strcol",   "stringcolumn", "columnhead", "lua"};
 
-bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII only, whatever the locale: a byte of a letter of another code page splits words here, so
+// a command right after it is still seen.
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIdentifierStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || isAsciiDigit(c); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool abbreviates(std::string_view word, const Abbreviated& command) {
@@ -50,12 +54,11 @@ bool abbreviatesAny(std::string_view word, const std::array<Abbreviated, N>& com
   return false;
 }
 
-bool isOutsideText(std::string_view word) {
+bool isReachingName(std::string_view word) {
   for (std::string_view name : kReachingNames)
     if (word == name) return true;
   if (word == "ARGV" || word.starts_with("GPVAL_")) return true;
-  return word.size() == 4 && word.starts_with("ARG") &&
-         std::isdigit(static_cast<unsigned char>(word[3]));
+  return word.size() == 4 && word.starts_with("ARG") && isAsciiDigit(word[3]);
 }
 
 // "$name << END", the head of a data block: its "<<" is no pipe.
@@ -80,40 +83,35 @@ bool isDataBlockHead(std::string_view line) {
   return i == line.size();
 }
 
-// Characters that reach the shell wherever they stand, quotes and comments included.
+// Characters that reach the shell wherever they stand, quotes and comments included (the macro
+// expansion keeps track of quotes a little differently from the scanner).
 bool hasReachingCharacter(std::string_view line) {
-  if (line.find('`') != std::string_view::npos) return true;
+  if (line.find_first_of("`@") != std::string_view::npos) return true;
   if (line.find_first_of("<|") != std::string_view::npos && !isDataBlockHead(line)) return true;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
     if (line[i] != '\\') continue;
     const char next = line[i + 1];
-    if (std::isdigit(static_cast<unsigned char>(next)) || next == 'x' || next == 'X' ||
-        next == 'u' || next == 'U')
-      return true;
+    if (isAsciiDigit(next) || next == 'x' || next == 'X' || next == 'u' || next == 'U') return true;
   }
   return false;
 }
 
-// The end of the quoted text that starts at `begin` (just after its closing quote), as gnuplot
-// reads it: '' stands for a quote in single quotes, a backslash escapes in double quotes. An open
-// quote runs to the end of the line.
+// The end of the quoted text that starts at `begin` (just after its closing quote), as gnuplot's
+// scanner reads it: a backslash escapes in double quotes; in single quotes a character followed
+// by two quotes takes them in as one. An open quote runs to the end of the line.
 std::size_t quoteEnd(std::string_view line, std::size_t begin) {
   const char quote = line[begin];
   std::size_t i = begin + 1;
-  while (i < line.size()) {
+  while (i < line.size() && line[i] != quote) {
     if (quote == '"' && line[i] == '\\' && i + 1 < line.size()) {
       i += 2;
-    } else if (line[i] == quote) {
-      if (quote == '\'' && i + 1 < line.size() && line[i + 1] == '\'') {
-        i += 2;
-      } else {
-        return i + 1;
-      }
+    } else if (quote == '\'' && line.substr(i + 1, 2) == "''") {
+      i += 3;
     } else {
       ++i;
     }
   }
-  return line.size();
+  return std::min(i + 1, line.size());
 }
 
 // Whether a sprintf format can make a character from a number: a "%c" conversion, or a format
@@ -159,7 +157,7 @@ std::size_t groupEnd(std::string_view line, std::size_t begin, char open, char c
 }
 
 bool isDigit(std::string_view line, std::size_t i) {
-  return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
+  return i < line.size() && isAsciiDigit(line[i]);
 }
 
 // A number starts with a digit, or with a point before a digit (a lone point joins strings).
@@ -200,14 +198,14 @@ bool reachesShell(std::string_view line) {
     } else if (c == '!') {
       if (i + 1 >= line.size() || line[i + 1] != '=') return true;
       i += 2;
-    } else if (c == '@') {
-      return true;
     } else if (c == ';' || c == '{' || c == '}') {
       ++i;
       expect = Expect::Command;
     } else if (c == '$') {
-      // A data block or a column: "$name" and "$1" are no commands.
+      // A data block or a column: "$name" and "$1" are no commands, and the "#" of "$#" starts
+      // no comment.
       ++i;
+      if (i < line.size() && line[i] == '#') ++i;
       while (i < line.size() && isIdentifierChar(line[i])) ++i;
       expect = Expect::Other;
     } else if (isNumberStart(line, i)) {
@@ -217,11 +215,18 @@ bool reachesShell(std::string_view line) {
       const std::size_t begin = i;
       while (i < line.size() && isIdentifierChar(line[i])) ++i;
       const std::string_view word = line.substr(begin, i - begin);
-      if (isOutsideText(word)) return true;
+      if (isReachingName(word)) return true;
       if (word == "sprintf" && sprintfMakesCharacters(line, i)) return true;
       if (expect == Expect::SetOption) {
         if (abbreviatesAny(word, kReachingSetOptions)) return true;
-        expect = Expect::Other;
+        if (word == "for") {
+          // "set for [i = 1:2] ...": the option follows the iteration.
+          std::size_t next = i;
+          while (next < line.size() && isBlank(line[next])) ++next;
+          if (next < line.size() && line[next] == '[') i = groupEnd(line, next, '[', ']');
+        } else {
+          expect = Expect::Other;
+        }
       } else if (expect == Expect::Command) {
         std::size_t next = i;
         while (next < line.size() && isBlank(line[next])) ++next;

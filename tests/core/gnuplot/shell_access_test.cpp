@@ -50,6 +50,7 @@ const Case kReaching[] = {
     {"print pipe", "set print \"|sh\"", 1},
     {"print file", "set pr '/home/ana/.bashrc' append", 1},
     {"table file", "set table 'x.dat'", 1},
+    {"set with an iteration", "set for [i = 1:2] output 'x'", 1},
     {"fit log file", "set fit logfile 'x'", 1},
     {"save pipe", "sa '|cat'", 1},
     {"save file", "save var 'x.gp'", 1},
@@ -84,6 +85,9 @@ const Case kReaching[] = {
     {"continued with CR LF", "s\\\r\nystem 'touch pwn'\r\n", 1},
     {"after else", "if (0) {\n} else { l 'x' }", 2},
     {"old-style if", "if (1) l 'x'", 1},
+    {"command after an empty string", "x = ''''; sy 'touch pwn'", 1},
+    {"no comment in $#", "print $#; sy 'touch pwn'", 1},
+    {"macro in quotes", "set title \"@a\"", 1},
     {"line too long to check", "plot " + std::string(kMaxCheckedLine, 'x'), 1},
 };
 
@@ -100,7 +104,8 @@ const Case kHarmless[] = {
      0},
     {"assignments and print", "x=0.5\ny=0.25\nprint x, y, x != y", 0},
     {"l and sa as plain words", "plot sin(x) w l lt 2\nl = 5\nprint l\nsave_it = 1", 0},
-    {"command names inside quotes", "set label 'load system shell' at 1,2\nprint \"!@\"", 0},
+    {"command names inside quotes",
+     "set label 'load system shell' at 1,2\nprint \"!\"\nprint 'it''s; !x'", 0},
     {"ranges, styles and replot", "set xrange [0:1]; plot x**2\nset style data lines\nreplot", 0},
     {"data block", "$d << EOD\n1 2\n3 4\nEOD\nplot $d with lines", 0},
     {"plain sprintf", "set title sprintf(\"f = %.3f, %d\", 0.5, 12)", 0},

@@ -189,8 +189,8 @@ void GnuplotPrintTest::plotToPrinter(bool ok, const std::optional<QString>& prin
   const std::string plot = "plot sin(x) with lines\n";
   const QString script = frame.writeTemporaryFile(
       nullptr, kPlotScriptPrefix,
-      gnuplotFileBytes("set title \"Ispis\"\n" + plot +
-                       terminalLinesAfterPlot(GnuplotOutputFormat::Printer, {}, plot)));
+      scriptFileBytes(scriptText("set title \"Ispis\"\n" + plot) +
+                      terminalLinesAfterPlot(GnuplotOutputFormat::Printer, {}, plot)));
   QWidget ownWindow;
   if (!window) {
     window = &ownWindow;

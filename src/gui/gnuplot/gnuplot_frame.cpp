@@ -78,8 +78,12 @@ std::optional<OutputTarget> GnuplotFrame::chooseOutputTarget(QWidget* parent,
   request.confirmOverwrite = false;
   const QString path = m_dialogs.saveFile(parent, request);
   if (path.isEmpty()) return std::nullopt;
-  OutputTarget target = splitOutputTarget(QFileInfo(path).absoluteFilePath().toStdString());
-  return target;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (!fitsOnScriptLine(localPath(absolute))) {
+    m_dialogs.message(parent, QString::fromUtf8(kNameWithLineBreak) + absolute);
+    return std::nullopt;
+  }
+  return splitOutputTarget(localPath(absolute));
 }
 
 QString GnuplotFrame::writeTemporaryFile(QWidget* parent, std::string_view prefix,
@@ -102,7 +106,13 @@ void GnuplotFrame::removePrinterFile() { QFile::remove(QString::fromLatin1(kPrin
 GnuplotCommand GnuplotFrame::command(const QStringList& scripts, bool takesConfiguration) const {
   std::vector<std::string> files;
   for (const QString& script : scripts) files.push_back(localPath(script));
-  return gnuplotCommand(m_settings.paths(), takesConfiguration, files);
+  GnuplotCommand command = gnuplotCommand(m_settings.paths(), takesConfiguration, files);
+  // Kelmo's command files and output files are Windows-1250 text: without saying so, gnuplot
+  // would draw "č" as a broken UTF-8 sequence. A configuration file loaded after this may still
+  // change it. An interactive gnuplot reads the console's UTF-8 input.
+  if (!scripts.isEmpty())
+    command.arguments.insert(command.arguments.begin(), {"-e", "set encoding cp1250"});
+  return command;
 }
 
 GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& command,

@@ -48,7 +48,8 @@ class GnuplotFrame {
   void setPrinterChooser(std::unique_ptr<PrinterChooser> chooser);
 
   // The save dialog of formats 1-3, opened in the current working folder. Nothing when
-  // cancelled (the plot is then abandoned without a message) or for the other formats.
+  // cancelled (the plot is then abandoned without a message) or for the other formats; nothing
+  // after a message when the name holds a line break, which no script line can carry.
   std::optional<OutputTarget> chooseOutputTarget(QWidget* parent, GnuplotOutputFormat format);
 
   // Writes `bytes` into a new temporary file with the prefix ("KMP" scripts, "KMD" data) and
@@ -59,6 +60,7 @@ class GnuplotFrame {
   static void removePrinterFile();
 
   // The command of the current settings for `scripts`; `takesConfiguration` as the plot says.
+  // Scripts are read as Windows-1250 (`set encoding cp1250` before them).
   GnuplotCommand command(const QStringList& scripts, bool takesConfiguration) const;
 
   // Starts gnuplot with its console, shown on top (over a modal dialog that is open, and usable

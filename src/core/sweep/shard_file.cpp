@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <utility>
@@ -33,8 +35,9 @@ std::string quoted(std::string_view text) {
 std::uint64_t ShardHeader::blockCount() const {
   const auto first = static_cast<std::uint64_t>(shard.index - 1);
   if (first >= combinations) return 0;
-  return (combinations - first + static_cast<std::uint64_t>(shard.count) - 1) /
-         static_cast<std::uint64_t>(shard.count);
+  const std::uint64_t rest = combinations - first;
+  const auto count = static_cast<std::uint64_t>(shard.count);
+  return rest / count + (rest % count != 0 ? 1 : 0);
 }
 
 std::string shardHeaderLine(const SweepPlan& plan) {
@@ -47,25 +50,49 @@ std::string shardHeaderLine(const SweepPlan& plan) {
   return line;
 }
 
+namespace {
+
+// Reads a header's text piece by piece: its literal parts, and numbers written as kelmo-run
+// writes them (decimal digits only, within the field's range; the plan as 16 hex digits).
+class HeaderText {
+ public:
+  explicit HeaderText(std::string_view text) : rest_(text) {}
+  bool literal(std::string_view text) {
+    if (!startsWith(rest_, text)) return false;
+    rest_.remove_prefix(text.size());
+    return true;
+  }
+  template <typename T>
+  bool number(T& value, int base = 10, std::size_t digits = 0) {
+    const std::size_t length = std::min(
+        rest_.find_first_not_of(base == 16 ? "0123456789abcdef" : "0123456789"), rest_.size());
+    if (length == 0 || (digits > 0 && length != digits)) return false;
+    const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + length, value, base);
+    if (error != std::errc() || end != rest_.data() + length) return false;
+    rest_.remove_prefix(length);
+    return true;
+  }
+  bool atEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
 std::optional<ShardHeader> parseShardHeader(std::string_view line) {
-  if (!startsWith(line, kShardTag) || line.size() > kLongestShardHeader) return std::nullopt;
-  const std::string text(line);
+  if (line.size() > kLongestShardHeader) return std::nullopt;
+  HeaderText text(line);
   ShardHeader h;
-  unsigned long long combinations = 0;
-  unsigned long long fingerprint = 0;
-  unsigned seed = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "#SHARD %d/%d SEED=%u COMBINATIONS=%llu J=%d PLAN=%16llx%n",
-                  &h.shard.index, &h.shard.count, &seed, &combinations, &h.J, &fingerprint,
-                  &used) != 6 ||
-      static_cast<std::size_t>(used) != text.size())
+  if (!text.literal(kShardTag) || !text.number(h.shard.index) || !text.literal("/") ||
+      !text.number(h.shard.count) || !text.literal(" SEED=") || !text.number(h.seed) ||
+      !text.literal(" COMBINATIONS=") || !text.number(h.combinations) || !text.literal(" J=") ||
+      !text.number(h.J) || !text.literal(" PLAN=") || !text.number(h.fingerprint, 16, 16) ||
+      !text.atEnd())
     return std::nullopt;
   if (h.shard.count < 1 || h.shard.index < 1 || h.shard.index > h.shard.count || h.J < 1 ||
-      static_cast<unsigned long long>(h.shard.count) > combinations)
+      static_cast<std::uint64_t>(h.shard.count) > h.combinations)
     return std::nullopt;
-  h.seed = seed;
-  h.combinations = combinations;
-  h.fingerprint = fingerprint;
   return h;
 }
 

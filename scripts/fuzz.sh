@@ -4,13 +4,15 @@
 # tests/data/. A crash, a sanitizer report, a failed check, a timeout or running out of memory
 # ends the script with a non-zero status and leaves the input that did it in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-# Targets: parameter_file_fuzz print_format_fuzz run_index_fuzz (all by default).
+# Targets: parameter_file_fuzz print_format_fuzz run_index_fuzz analysis_fuzz shard_merge_fuzz
+# resume_fuzz (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(parameter_file_fuzz print_format_fuzz run_index_fuzz)
+((${#targets[@]})) || targets=(parameter_file_fuzz print_format_fuzz run_index_fuzz analysis_fuzz
+  shard_merge_fuzz resume_fuzz)
 
 bash scripts/install-deps.sh
 
@@ -43,6 +45,8 @@ seed() {
           n=$((n + 1))
           { printf '\x0a\x1a'; printf '%s' "${line#\# S}"; } >"$dir/ul-$n"
         done ;;
+    *)
+      cp fuzz/seeds/"${target%_fuzz}"/* "$dir"/ ;;
   esac
 }
 

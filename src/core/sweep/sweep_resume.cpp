@@ -107,6 +107,7 @@ class ResumeReader {
   std::optional<RunGroup> lastGroup_;  // the last run group known to be complete
   bool groupOpen_ = false;             // a run group has begun and not yet ended
   std::uint64_t groupBegin_ = 0;       // where it begins
+  bool resultLineCompared_ = false;    // the open group held a whole result line of its run
 };
 
 std::optional<ResumePoint> ResumeReader::read(std::string& why) {
@@ -140,7 +141,8 @@ std::optional<ResumePoint> ResumeReader::read(std::string& why) {
     if (!line(text, begin, offset, why)) return std::nullopt;
   }
   if (groupOpen_ && !openGroupIsThisSweeps(why)) return std::nullopt;
-  if (lastGroup_ && !isRunOfThisSweep(*lastGroup_)) {
+  // One run compared is enough to know the seed, print format and kind of run.
+  if (lastGroup_ && !resultLineCompared_ && !isRunOfThisSweep(*lastGroup_)) {
     why = "the result lines of its run " + std::to_string(lastGroup_->task + 1) +
           " are not the ones this sweep writes (another seed, print format or kind of run)";
     return std::nullopt;
@@ -256,6 +258,8 @@ bool ResumeReader::openGroupIsThisSweeps(std::string& why) {
           " are not the ones this sweep writes (another seed, print format or kind of run)";
     return false;
   }
+  const std::size_t firstResultEnd = group.find('\n', group.find('\n') + 1) + 1;
+  resultLineCompared_ = firstResultEnd > 0 && written.size() >= firstResultEnd;
   if (written.size() <= group.size()) return true;
   // The group is complete and the file goes on with the beginning of the line after it.
   const std::string_view cut = std::string_view(written).substr(group.size());

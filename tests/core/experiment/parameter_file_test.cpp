@@ -252,6 +252,24 @@ TEST_F(ParameterFile, WhatIsSavedAfterAnyLoadLoadsBackAsWritten) {
   }
 }
 
+TEST_F(ParameterFile, SeriesWhoseMinimumIsTheLargerPercentageLoadsBackUnchanged) {
+  // The validation orders P3 and P4 by their counts at P1 max, so a minimum may be the larger
+  // percentage. Lowering it on load would change the runs: at 6, 70 % eliminates 4 and 66 % 3; at
+  // 8, 39 % mutates 3 and 31 % 2.
+  Experiment p3;
+  p3.p1 = {6, 14, 10};
+  p3.p3Percent = {70, 66, 10};
+  Experiment p4;
+  p4.p1 = {5, 10, 3};
+  p4.p4Percent = {39, 31, 10};
+  for (const Experiment& e : {p3, p4}) {
+    ASSERT_EQ(brokenRuleField(e), std::nullopt);
+    const LoadResult loaded = roundTrip(e);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(asAfterLoad(loaded), e);
+  }
+}
+
 TEST_F(ParameterFile, PrintFormatLineEnds) {
   struct Case {
     std::string bytes;

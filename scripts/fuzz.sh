@@ -100,7 +100,9 @@ for target in "${targets[@]}"; do
       fuzz "$target" "$work/replay.log" "${inputs[@]}" || { status=1; continue; }
     fi
     # The seeds in a fixed order (a folder lists its files in an order of its own); what the run
-    # finds goes into the empty corpus folder, so every call starts from the same inputs.
+    # finds goes into the empty corpus folder, so every call starts from the same inputs. Without
+    # the comparison tracing: the operands it records (addresses, file times) differ from process
+    # to process, and the mutations made from them would too.
     if find "$work/seeds" -name '*,*' | grep -q .; then
       echo "!! a seed's name holds a comma, which the list of seeds cannot: rename it" >&2
       exit 2
@@ -108,7 +110,7 @@ for target in "${targets[@]}"; do
     find "$work/seeds" -type f | sort | paste -sd, >"$work/seeds.txt"
     echo "== $target: ${ci_runs[$target]} runs from seed $ci_seed"
     fuzz "$target" "$build/$target.log" -seed="$ci_seed" -runs="${ci_runs[$target]}" -reload=0 \
-      -seed_inputs=@"$work/seeds.txt" "$work/corpus" || status=1
+      -use_cmp=0 -seed_inputs=@"$work/seeds.txt" "$work/corpus" || status=1
   else
     seed "$target" "$build/corpus/$target"
     echo "== $target: $minutes min"

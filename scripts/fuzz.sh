@@ -13,7 +13,7 @@
 #
 # A crash, a sanitizer report, a failed check, a hang (60 s) or running out of memory ends the
 # script with a non-zero status and leaves the input that did it in build-fuzz/findings/.
-# Targets: parameter_file_fuzz print_format_fuzz run_index_fuzz (all by default).
+# Targets: every fuzz/TARGET.cpp (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # the order of every file list
@@ -28,10 +28,13 @@ elif [[ ${1:-} =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-((${#targets[@]})) || targets=(parameter_file_fuzz print_format_fuzz run_index_fuzz)
+((${#targets[@]})) || mapfile -t targets < <(find fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' |
+  sed 's/\.cpp$//' | sort)
 
-# CI: the runs of each target (seeds included), chosen for about 20 s on two cores, and the seed.
+# CI: the runs of each target (seeds included), chosen for about 20 s of one core each, and the
+# seed. A target without an entry gets the default.
 declare -A ci_runs=([parameter_file_fuzz]=80000 [print_format_fuzz]=60000 [run_index_fuzz]=100000)
+ci_default_runs=50000
 ci_seed=1
 
 bash scripts/install-deps.sh
@@ -108,8 +111,9 @@ for target in "${targets[@]}"; do
       exit 2
     fi
     find "$work/seeds" -type f | sort | paste -sd, >"$work/seeds.txt"
-    echo "== $target: ${ci_runs[$target]} runs from seed $ci_seed"
-    fuzz "$target" "$build/$target.log" -seed="$ci_seed" -runs="${ci_runs[$target]}" -reload=0 \
+    runs=${ci_runs[$target]:-$ci_default_runs}
+    echo "== $target: $runs runs from seed $ci_seed"
+    fuzz "$target" "$build/$target.log" -seed="$ci_seed" -runs="$runs" -reload=0 \
       -use_cmp=0 -seed_inputs=@"$work/seeds.txt" "$work/corpus" || status=1
   else
     seed "$target" "$build/corpus/$target"

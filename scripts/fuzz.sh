@@ -28,8 +28,10 @@ elif [[ ${1:-} =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-((${#targets[@]})) || mapfile -t targets < <(find fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' |
-  sed 's/\.cpp$//' | sort)
+if ((${#targets[@]} == 0)); then
+  mapfile -t targets < <(find fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' |
+    sed 's/\.cpp$//' | sort)
+fi
 
 # CI: the runs of each target (seeds included), chosen for about 20 s of one core each, and the
 # seed. A target without an entry gets the default.
@@ -65,13 +67,16 @@ seed() {
         cp "$f" "$dir/repo-$(basename "$(dirname "$f")")-$(basename "$f")"
       done ;;
     run_index_fuzz)
-      for f in tests/data/recorded/*.izl; do head -c 4096 "$f" >"$dir/repo-$(basename "$f")"; done ;;
+      for f in tests/data/recorded/*.izl; do
+        head -c 4096 "$f" >"$dir/repo-$(basename "$f")"
+      done ;;
     print_format_fuzz)
       local n=0 line
       while IFS= read -r line; do
         n=$((n + 1))
         { printf '\x0a\x1a'; printf '%s' "${line#\# S}"; } >"$dir/repo-ul-$n"
-      done < <(grep -h '^# S' examples/*.ul tests/data/*.ul tests/data/recorded/*.ul | tr -d '\r') ;;
+      done < <(grep -h '^# S' examples/*.ul tests/data/*.ul tests/data/recorded/*.ul |
+        tr -d '\r') ;;
   esac
 }
 
@@ -102,19 +107,24 @@ for target in "${targets[@]}"; do
       echo "== $target: ${#inputs[@]} committed inputs"
       fuzz "$target" "$work/replay.log" "${inputs[@]}" || { status=1; continue; }
     fi
-    # The seeds in a fixed order (a folder lists its files in an order of its own); what the run
-    # finds goes into the empty corpus folder, so every call starts from the same inputs. Without
-    # the comparison tracing: the operands it records (addresses, file times) differ from process
-    # to process, and the mutations made from them would too.
+    # The seeds go in as a sorted list (a folder lists its files in an order of its own), and
+    # what the run finds goes into the empty corpus folder: every call starts from the same
+    # inputs in the same order.
     if find "$work/seeds" -name '*,*' | grep -q .; then
       echo "!! a seed's name holds a comma, which the list of seeds cannot: rename it" >&2
       exit 2
     fi
-    find "$work/seeds" -type f | sort | paste -sd, >"$work/seeds.txt"
+    seeds=()
+    if [[ -n $(ls -A "$work/seeds") ]]; then
+      find "$work/seeds" -type f | sort | paste -sd, >"$work/seeds.txt"
+      seeds=(-seed_inputs=@"$work/seeds.txt")
+    fi
     runs=${ci_runs[$target]:-$ci_default_runs}
     echo "== $target: $runs runs from seed $ci_seed"
-    fuzz "$target" "$build/$target.log" -seed="$ci_seed" -runs="$runs" -reload=0 \
-      -use_cmp=0 -seed_inputs=@"$work/seeds.txt" "$work/corpus" || status=1
+    # Without the comparison tracing: the operands it records (addresses, file times) differ from
+    # process to process, and so would the mutations made from them.
+    fuzz "$target" "$build/$target.log" -seed="$ci_seed" -runs="$runs" -reload=0 -use_cmp=0 \
+      "${seeds[@]}" "$work/corpus" || status=1
   else
     seed "$target" "$build/corpus/$target"
     echo "== $target: $minutes min"

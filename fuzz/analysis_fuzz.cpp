@@ -4,7 +4,8 @@
 // The derived values and the distinct-value index describe the records; each of the three sorts
 // is a stable reordering in the order of its evaluation; the pages of the ranked list cover the
 // combinations without a gap; the table holds exactly the matching final records in X x 100 + Y
-// order; the plot script names its data file and holds no way to reach the shell.
+// order; the plot script names its data file and holds no line through which gnuplot could reach
+// the shell.
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@
 #include "core/analysis/ranked_list.h"
 #include "core/analysis/run_sort.h"
 #include "core/analysis/table_plot.h"
+#include "core/gnuplot/gnuplot_scripts.h"
+#include "core/gnuplot/shell_access.h"
 #include "core/runner/run_index.h"
 #include "memory_file.h"
 
@@ -65,14 +68,6 @@ void checkPages(const std::vector<RunRecord>& records, std::int32_t count, Evalu
     check(pageBack(next) == page);
     page = next;
   }
-}
-
-// A script that gnuplot runs must not reach the shell, whatever the output file held.
-void checkScript(const std::string& script) {
-  check(script.find('`') == std::string::npos);
-  check(script.find("system") == std::string::npos);
-  check(script.find("\n!") == std::string::npos && (script.empty() || script[0] != '!'));
-  check(script.find("\"<") == std::string::npos && script.find("'<") == std::string::npos);
 }
 
 }  // namespace
@@ -160,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TablePlotResult result = buildTablePlot(input);
     check(result.plot.has_value() != !result.refusal.empty());
     if (result.plot) {
-      check(result.plot->script.find(gnuplotQuotedPath(dataPath)) != std::string::npos);
-      checkScript(result.plot->script);
+      check(result.plot->script.find(singleQuoted(dataPath)) != std::string::npos);
+      check(!findShellAccess(result.plot->script));
     }
   }
   return 0;

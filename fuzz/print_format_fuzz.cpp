@@ -3,7 +3,8 @@
 //
 // A format the check accepts never reaches a V beyond the last variable in the writer, and one it
 // refuses does (unless the line was cut off first). Written in pieces, a line is the same as
-// written whole, and no piece is larger than a few kilobytes.
+// written whole, and no piece is larger than a few kilobytes. No line is longer than the bound
+// that --resume derives from the format.
 
 #include <algorithm>
 #include <cstdint>
@@ -56,6 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (accepted && !complete) std::abort();
   if (!accepted && complete && !sink.cut) std::abort();
   if (sink.largest > kLinePieceSize + 512) std::abort();
+  // The line without its line end, even with the widest numbers, never passes the bound.
+  const std::uint64_t bound = longestResultLine(format, LineLimits{12, bits, 10});
+  if (sink.cut ? bound < kMaxLine : sink.line.size() - 1 > bound) std::abort();
+  if ((data[0] & 0x80) && !sink.cut) {
+    CJedinka widest = individual;
+    widest.x.fill(-1.7976931348623157e308);
+    widest.fitness = -1.7976931348623157e308;
+    std::string line;
+    appendResultLine(line, format, widest, context);
+    if (line.size() - 1 > bound) std::abort();
+  }
   if (!sink.cut) {
     std::string whole;
     appendResultLine(whole, format, individual, context);

@@ -33,9 +33,11 @@ if ((${#targets[@]} == 0)); then
     sed 's/\.cpp$//' | sort)
 fi
 
-# CI: the runs of each target (seeds included), chosen for about 20 s of one core each, and the
-# seed. A target without an entry gets the default.
-declare -A ci_runs=([parameter_file_fuzz]=80000 [print_format_fuzz]=60000 [run_index_fuzz]=100000)
+# CI: the runs of each target (seeds included), chosen for about 20 s of one core each (about 7 s
+# for the sweep and analysis targets, which keeps the whole step near a minute), and the seed. A
+# target without an entry gets the default.
+declare -A ci_runs=([parameter_file_fuzz]=80000 [print_format_fuzz]=60000 [run_index_fuzz]=100000
+  [analysis_fuzz]=8000 [shard_merge_fuzz]=6000 [resume_fuzz]=10000)
 ci_default_runs=50000
 ci_seed=1
 

@@ -46,17 +46,19 @@ const char* const kCliUsage =
     "    state = uint32(z ^ (z >> 31))\n"
     "(64-bit unsigned arithmetic), so the file depends only on the seed, not on the number of\n"
     "workers, machines or shards. Without these options one random stream runs through the\n"
-    "whole experiment, as in the window. In a sweep, Ctrl+C abandons the runs in progress and\n"
-    "cuts the file back to its last complete combination (exit 130); --resume finishes it.\n"
+    "whole experiment, as in the window. In a sweep, Ctrl+C or SIGTERM abandons the runs in\n"
+    "progress and cuts the file back to its last complete combination (exit 130); --resume\n"
+    "finishes it.\n"
     "\n"
     "Messages of the parameter file and of its checks go to standard error. Ctrl+C stops the\n"
     "run after its current iteration: the combination's remaining runs get one iteration each\n"
-    "and its #ANA lines are written, as the stop button of the window does.\n"
+    "and its #ANA lines are written, as the stop button of the window does; SIGTERM does the\n"
+    "same.\n"
     "\n"
     "Exit status: 0 done, 1 input/output failure (also a parameter file that cannot be opened:\n"
     "missing, unreadable, a directory or other special file, or larger than 256 KiB), 2 bad\n"
     "arguments or an experiment that cannot run (nothing is written then), 130 stopped by\n"
-    "Ctrl+C.\n";
+    "Ctrl+C or SIGTERM.\n";
 
 std::optional<CliOptions> parseCliOptions(int argc, const char* const* argv, std::string& error) {
   CliOptions options;

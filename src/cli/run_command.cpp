@@ -102,6 +102,14 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
   const LoadResult loaded = loadParameterFile(options->parameterFile, Experiment{});
   for (const std::string& message : loaded.messages) report(streams.err, message);
   if (!loaded.ok) return loaded.cannotOpen ? kExitIoFailure : kExitRefused;
+  // The window loads any text; a run from a text with no key line at all would only run the
+  // defaults over the output file.
+  if (!loaded.keyLineSeen) {
+    report(streams.err, options->parameterFile +
+                            " holds no parameter line (\"# A\", \"# DIM\", \"# S\" ...): it is not "
+                            "a parameter file");
+    return kExitRefused;
+  }
   Experiment experiment = loaded.record;
   experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
   if (experiment.mode == Mode::Series1) lowerMinimaToMaxima(experiment);

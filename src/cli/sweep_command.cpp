@@ -59,6 +59,14 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
       options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
   const SweepPlan plan =
       makeSweepPlan(experiment, options.parameterFile, seed, options.sweep.shard);
+  // More shards than combinations would leave shards without any.
+  if (plan.shard && static_cast<std::size_t>(plan.shard->count) > plan.combinations.size()) {
+    report(streams.err, "--shard " + std::to_string(plan.shard->index) + "/" +
+                            std::to_string(plan.shard->count) + ": the experiment has " +
+                            std::to_string(plan.combinations.size()) +
+                            " combinations, so at most that many shards");
+    return kExitRefused;
+  }
   const std::string header = plan.shard ? shardHeaderLine(plan) : std::string();
 
   // 1. Where the file starts: from the beginning, after its old contents, or where an

@@ -97,6 +97,8 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
   writeExperiment("endless.ul", "# A 0\r\n# vVELPOP 2147483647 2147483647 1\r\n");
   writeExperiment("nan.ul", testing::fileBytes("default.ul") + "# G nan 1\r\n");
   writeExperiment("count.ul", "# VELPOP 100\r\n# M 29\r\n");
+  // Text with no key line at all: no parameter file, though every line of it could be read.
+  writeExperiment("readme.txt", "Kelmo\r\n\r\n0.5 run it\r\n#\r\n# notes\r\n# vremenski niz:\r\n");
   ASSERT_EQ(::mkfifo("fifo.ul", 0600), 0);
   struct Case {
     std::vector<const char*> args;
@@ -113,6 +115,8 @@ TEST_F(KelmoRunTest, ArgumentsAndRefusalsLeaveTheOutputFileUntouched) {
       {{"-u", "endless.ul", "-i", "keep.izl"}, 2, "P1 Min: 2147483647!"},
       {{"-u", "nan.ul", "-i", "keep.izl"}, 2, "Granica varijable u 1. retku nije konačan broj!"},
       {{"-u", "count.ul", "-i", "keep.izl"}, 2, "Stavka M: u datoteci je 29, a izvelo bi se 28!"},
+      {{"-u", "readme.txt", "-i", "keep.izl"}, 2, "readme.txt holds no parameter line"},
+      {{"-u", "readme.txt", "-i", "keep.izl", "--jobs", "2"}, 2, "holds no parameter line"},
       // Whatever keeps the parameter file from being read is the same input failure.
       {{"-u", "missing.ul", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku missing.ul !"},
       {{"-u", ".", "-i", "keep.izl"}, 1, "Ne mogu otvoriti datoteku . !"},

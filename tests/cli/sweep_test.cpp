@@ -14,58 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "cli/run_command.h"
-#include "cli/sweep_backend.h"
 #include "core/sweep/shard_merge.h"
 #include "support/file_text.h"
+#include "sweep_fixture.h"
 
 namespace kelmo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A series over population sizes 3 to 300, so that runs differ widely in cost and finish out of
-// order on several workers.
-std::string seriesText(int selection, bool floatingPoint, int iterations, int runs) {
-  std::ostringstream text;
-  text << "# A " << selection << "\r\n"
-       << (floatingPoint ? "# FP PRIKAZ\r\n" : "# BINARNI PRIKAZ\r\n")
-       << "# RBR_FJE 10\r\n# DIM 2\r\n# G -1.5 2.0\r\n# G -1.5 2.0\r\n"
-       << "# vVELPOP 3 300 99\r\n# vNB 12 20 8\r\n# vM 20 50 30\r\n# vK_MUT 10 30 20\r\n"
-       << "# I " << iterations << "\r\n# J " << runs << "\r\n# O 0\r\n# S R: V V F.\r\n";
-  return text.str();
-}
-
-class SweepTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() / ("kelmo-sweep-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
-
-  int run(std::vector<const char*> args, SweepBackend* backend = nullptr) {
-    args.insert(args.begin(), "kelmo-run");
-    args.push_back("--quiet");
-    err.str("");
-    std::ostringstream out;
-    return runKelmoCli(static_cast<int>(args.size()), args.data(), {out, err, false}, backend);
-  }
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-
-  fs::path previous;
-  fs::path dir;
-  std::ostringstream err;
-};
 
 TEST_F(SweepTest, EveryNumberOfWorkersAndMergedShardsGiveTheSameFile) {
   struct Case {
@@ -330,26 +286,6 @@ TEST_F(SweepTest, StoppedSweepTellsHowToFinishItOnlyWhenResumeCan) {
 
 // --- Interrupting a real kelmo-run process ---
 
-// `addressSpace` > 0 limits the child's address space to that many bytes.
-pid_t startKelmoRun(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (addressSpace > 0) {
-      const rlimit limit{addressSpace, addressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(KELMO_RUN_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(KELMO_RUN_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
 // Waits until the file holds at least `bytes`; false when the process ended first.
 bool waitForBytes(pid_t pid, const std::string& path, std::uintmax_t bytes) {
   for (;;) {
@@ -372,8 +308,9 @@ TEST_F(SweepTest, InterruptedSweepKeepsWholeRunGroupsAndResumesToTheSameFile) {
   ASSERT_EQ(run({"--seed", "11", "-u", "x.ul", "-i", "full.izl", "--jobs", "2"}), 0);
   const std::string full = testing::fileBytes("full.izl");
 
-  for (int sig : {SIGKILL, SIGINT}) {
-    SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : "SIGINT");
+  // SIGTERM is what a batch scheduler sends at the end of a job's time: it stops as Ctrl+C does.
+  for (int sig : {SIGKILL, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGKILL ? "SIGKILL" : sig == SIGINT ? "SIGINT" : "SIGTERM");
     fs::remove("part.izl");
     const pid_t pid = startKelmoRun(with({"-i", "part.izl"}));
     if (!waitForBytes(pid, "part.izl", full.size() / 4)) {
@@ -410,8 +347,10 @@ TEST_F(SweepTest, WorkersThatCannotAllBeStartedStillFinishTheSweep) {
   // 1024 thread stacks do not fit in 200 MB of address space, a few do.
   write("x.ul", seriesText(0, false, 10, 2));
   ASSERT_EQ(run({"--seed", "4", "-u", "x.ul", "-i", "one.izl", "--jobs", "1"}), 0);
+  ChildLimits limits;
+  limits.addressSpace = 200u << 20;
   const pid_t pid = startKelmoRun(
-      {"--seed", "4", "-u", "x.ul", "-i", "many.izl", "--jobs", "1024", "--quiet"}, 200u << 20);
+      {"--seed", "4", "-u", "x.ul", "-i", "many.izl", "--jobs", "1024", "--quiet"}, limits);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);

@@ -1,6 +1,8 @@
 #include "core/engine/print_format.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/common/number_text.h"
 
@@ -127,7 +129,77 @@ bool interpret(std::string_view format, const CJedinka* individual, const PrintC
   return true;
 }
 
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+std::uint64_t decimalDigits(int value) { return std::to_string(value).size(); }
+
 }  // namespace
+
+std::uint64_t longestResultLine(std::string_view format, const LineLimits& limits) {
+  // The walk of interpret(), adding the widest text of every code. A repeated group walks the
+  // same characters from its "[" to its "]" on every pass (a "[" inside would have moved the
+  // group's start, a "$" inside would have left the pass for a later "["), so the remaining
+  // passes add as much as the first did, each with its "+".
+  const std::uint64_t iteration = std::max<std::uint64_t>(4, decimalDigits(limits.maxIteration));
+  const auto bits = static_cast<std::uint64_t>(std::max(limits.maxBits, 0));
+  std::uint64_t length = 0;
+  std::uint64_t passStart = 0;
+  int count = 1;
+  bool groupSeen = false;
+  std::size_t pos = 0;
+  while (pos < format.size()) {
+    const char c = format[pos++];
+    if (c == '.') break;
+    switch (c) {
+      case 'R':
+        length = saturatingAdd(length, iteration);
+        break;
+      case 'F':
+      case 'V':
+        length = saturatingAdd(length, kWidestFixed);
+        break;
+      case 'W':
+      case 'B':
+        length = saturatingAdd(length, bits);
+        break;
+      case 'L':
+        length = saturatingAdd(length, kWidestInt);
+        break;
+      case 'D':
+        length = saturatingAdd(length, limits.projectNameLength);
+        break;
+      case '$': {
+        count = readRepeatCount(format, pos);
+        const std::size_t bracket = format.find('[', pos);
+        pos = bracket == std::string_view::npos ? format.size() : bracket;
+        break;
+      }
+      case '[':
+        groupSeen = true;
+        passStart = length;
+        break;
+      case ']': {
+        if (!groupSeen) break;
+        if (count < 1) count = 1;
+        --count;
+        const std::uint64_t pass = saturatingAdd(length - passStart, 1);
+        length = saturatingAdd(length, saturatingMultiply(static_cast<std::uint64_t>(count), pass));
+        count = 0;
+        break;
+      }
+      default:
+        length = saturatingAdd(length, 1);
+        break;
+    }
+  }
+  return length;
+}
 
 bool writeResultLine(ResultSink& sink, std::string& buffer, std::string_view format,
                      const CJedinka& individual, const PrintContext& context) {

@@ -5,6 +5,7 @@
 // D project name, N line end, $n[...] repeat a group n times joined by "+". "." or the end of the
 // text ends the line; every other character is written as it is.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,26 @@ inline constexpr std::size_t kLinePieceSize = 4096;
 
 // True when interpreting the format with `dim` variables never reaches a V beyond the last one.
 bool checkPrintFormat(std::string_view format, int dim);
+
+// The most characters one code can write: "%f" of any double (a minus, 309 digits, the point
+// and six decimals), "%d" of any 32-bit integer.
+inline constexpr std::uint64_t kWidestFixed = 317;
+inline constexpr std::uint64_t kWidestInt = 11;
+
+// What the longest result line of a format can hold, whatever the individual: the largest
+// iteration, the most bits per variable and the length of the project name.
+struct LineLimits {
+  int maxIteration = 0;
+  int maxBits = 0;
+  std::uint64_t projectNameLength = 0;
+};
+
+// An upper bound on the length of any result line the format writes (its inner line ends counted
+// as characters, the final one not), so also on any line of it in a file. Without repeated
+// groups a format of 1023 characters stays below 1023 x kWidestFixed bytes (with the project
+// name's length for D), but a group may repeat up to 2147483647 times: the bound saturates at
+// the largest 64-bit value rather than overflow.
+std::uint64_t longestResultLine(std::string_view format, const LineLimits& limits);
 
 inline constexpr const char* kPrintFormatError = "greska u nacinu ispisa! (br_v>=DIM)";
 

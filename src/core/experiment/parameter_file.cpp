@@ -150,6 +150,12 @@ std::string_view afterFirstBlank(std::string_view text) {
 // The key letter of a value line ("#", a blank, the key), or nothing for any other line.
 char keyOf(std::string_view text) { return text.size() >= 3 && text[0] == '#' ? text[2] : '\0'; }
 
+// A "#" line whose third character is a key of the table (a series row only with its fourth).
+bool isKeyLine(std::string_view text) {
+  if (text[2] == 'v') return text.size() > 3 && std::string_view("VNMK").find(text[3]) != text.npos;
+  return std::string_view("ABDFGIJKMNORSV").find(text[2]) != text.npos;
+}
+
 // The percentage that gives `count` at `base` under the percent-to-count rule: the smallest one
 // that does, so a count saved from a percentage loads back to a percentage of the same count.
 // When none does (at 100, 29 % computes to 28.999... and gives 28), count x 100 / base.
@@ -311,6 +317,7 @@ bool Loader::handleLine(std::size_t& index) {
     return true;
   }
   if (text.size() < 3) return true;
+  result_.keyLineSeen = result_.keyLineSeen || isKeyLine(text);
   const int value = leadingInt(afterFirstBlank(text.substr(2, kValueTextLength)));
   switch (text[2]) {
     case 'A':

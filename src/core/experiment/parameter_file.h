@@ -37,6 +37,7 @@ struct LoadResult {
   bool cannotOpen = false;            // the file could not be opened or read (see load below)
   std::optional<int> fileM;           // the count of an "M" line, after its fallback
   std::optional<int> fileBR_MUT;      // the count of a "K_MUT" line, after its fallback
+  bool keyLineSeen = false;           // a "#" line with a key the loader knows
 };
 
 // The largest parameter file read: far above any the writer makes (about 60 kB at most).

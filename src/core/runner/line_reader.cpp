@@ -55,6 +55,15 @@ LineReader::Status LineReader::next(std::string_view& line) {
     const std::size_t available = end_ - begin_;
     const char* newline = static_cast<const char*>(std::memchr(start, '\n', available));
     const std::size_t length = newline ? static_cast<std::size_t>(newline - start) : available;
+    if (maxLine_ > 0) {
+      // The line so far, without a "\r" that may turn out to belong to its line end.
+      const char last = length > 0 ? start[length - 1] : lastRaw;
+      if (rawLength + length - (last == '\r' ? 1 : 0) > maxLine_) {
+        eof_ = true;
+        begin_ = end_;
+        return Status::TooLong;
+      }
+    }
     consumed += static_cast<std::int64_t>(length + (newline ? 1 : 0));
     begin_ += length + (newline ? 1 : 0);
     if (newline && !carrying) {

@@ -18,7 +18,7 @@ class LineReader {
   static constexpr std::size_t kMaxKeptLine = 64 * 1024;
   static constexpr std::size_t kDefaultBlock = 1 << 20;
 
-  enum class Status { Line, Skipped, End, Error };
+  enum class Status { Line, Skipped, End, Error, TooLong };
 
   // `fd` is not owned. Reads at most `limit` bytes from the file's current position.
   LineReader(int fd, std::int64_t limit, std::size_t blockSize = kDefaultBlock);
@@ -26,6 +26,10 @@ class LineReader {
   // The next line without its line end; the view stays valid until the next call. Error when the
   // file cannot be read.
   Status next(std::string_view& line);
+
+  // From now on next() gives TooLong, without reading the line through, as soon as a line runs
+  // past `bytes` bytes (its line end not counted). Reading ends there. 0: no limit.
+  void limitLineLength(std::uint64_t bytes) { maxLine_ = bytes; }
 
   // Like next(), but lines that do not begin with `tag` are only counted, in bulk, into
   // `skipped`: Line gives the next line that begins with it (the lines skipped before it are in
@@ -52,6 +56,7 @@ class LineReader {
   std::int64_t offset_ = 0;
   bool lineEnded_ = true;
   bool atLineStart_ = true;  // the next unread byte begins a line
+  std::uint64_t maxLine_ = 0;
 };
 
 // The number of "\n" bytes in [data, data + size).

@@ -63,6 +63,22 @@ bool isLatestLineFile(const std::string& path, const std::string& latestLinePath
          sameFile(output, latest);
 }
 
+int openLatestLineFile(const std::string& path) {
+  // O_NOFOLLOW: a link is not opened; O_NONBLOCK: nor does a FIFO hold the run. The file is
+  // emptied only once it is known to be a regular file with no other name.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+    if (::ftruncate(fd, 0) == 0) return fd;
+  }
+  const bool replace = fd >= 0 || errno == ELOOP || errno == ENXIO;
+  if (fd >= 0) ::close(fd);
+  if (!replace || ::unlink(path.c_str()) != 0) return -1;
+  // O_EXCL: should another name appear there meanwhile, it is left alone and the copy skipped.
+  return ::open(path.c_str(), kFlags | O_EXCL, 0666);
+}
+
 bool isSameExistingFile(const std::string& a, const std::string& b) {
   struct stat first {
   }, second{};
@@ -157,8 +173,7 @@ void OutputFile::beginLine() {
   if (latestLinePath_.empty() || failed_) return;
   // Recreated for every line, so between lines it holds exactly the latest one. A copy that
   // cannot be written is skipped: the output file is what matters. Opening never waits.
-  latestFd_ =
-      ::open(latestLinePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  latestFd_ = openLatestLineFile(latestLinePath_);
 }
 
 bool OutputFile::linePiece(std::string_view piece) {

@@ -25,6 +25,12 @@ OutputFileState probeOutputFile(const std::string& path);
 bool isLatestLineFile(const std::string& path,
                       const std::string& latestLinePath = kTmpDataFileName);
 
+// Opens the file of the latest result line to write it afresh: empty, and a file of its own at
+// that name. Whatever else is there (a symbolic link, a second name of another file, a FIFO) is
+// replaced, never written through, so a link planted in a shared folder redirects nothing.
+// -1 when no such file can be made there; opening never waits.
+int openLatestLineFile(const std::string& path);
+
 // True when both paths name one existing file (the same name, or a link to the other).
 bool isSameExistingFile(const std::string& a, const std::string& b);
 

@@ -1,5 +1,7 @@
 #include "core/sweep/ordered_writer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -65,9 +67,10 @@ bool OrderedWriter::writeNext(const RunResult& r) {
   if (!latestLinePath_.empty() && !r.lines.empty()) {
     std::string latest;
     appendCrlf(latest, r.lines.back());
-    if (std::FILE* f = std::fopen(latestLinePath_.c_str(), "wb")) {
-      std::fwrite(latest.data(), 1, latest.size(), f);
-      std::fclose(f);
+    // A copy that cannot be written is skipped: the output file is what matters.
+    if (const int fd = openLatestLineFile(latestLinePath_); fd >= 0) {
+      [[maybe_unused]] const ssize_t written = ::write(fd, latest.data(), latest.size());
+      ::close(fd);
     }
   }
   return true;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <csignal>
 
 #include "gui/app/qt_translation.h"
 #include "gui/app/start_seed.h"
@@ -44,6 +45,9 @@ std::unique_ptr<CKmDlg> startUp(const QStringList& arguments, DialogService& dia
 }
 
 CKmApp::CKmApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // A file-size limit (ulimit -f) makes a write fail instead of ending the program: a run then
+  // ends with the write error's message.
+  std::signal(SIGXFSZ, SIG_IGN);
   installQtTranslation(*this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/128.png")));
   m_temporaryDirectory =

@@ -110,5 +110,39 @@ TEST(PrintFormat, CheckOfHugeRepeatCountsIsImmediate) {
   EXPECT_FALSE(checkPrintFormat("$2000000000[V]", 40));
 }
 
+// The bound is reached by the widest values and never passed, whatever groups and line ends do.
+TEST(PrintFormat, LongestLineBoundsEveryLineAndIsReachedByTheWidestValues) {
+  CJedinka widest;
+  widest.genes.fill(0x7FFFFFFFu);
+  widest.x.fill(-1.7976931348623157e308);
+  widest.fitness = -1.7976931348623157e308;
+  CJedinka narrow;
+  const LineLimits limits{100, 31, 7};
+  struct Case {
+    const char* format;
+    int dim;
+    bool exact;  // the widest values reach the bound
+  };
+  for (const Case& c : {Case{" R: B x=V, f(x)=F.", 1, true}, Case{"$3[V ]F.", 3, true},
+                        Case{"D$2[WLN]$4[B]", 2, false}, Case{"[a]]$0[b]R", 1, true},
+                        Case{"$2[x$3[y]z]", 1, true}, Case{"$5", 1, true}, Case{"", 1, true},
+                        Case{"ab.cdef", 1, true}, Case{"$-3[F]", 1, true}}) {
+    const std::uint64_t bound = longestResultLine(c.format, limits);
+    const std::string wide = line(c.format, widest, c.dim, 31, 100, "proj.ul");
+    EXPECT_LE(line(c.format, narrow, c.dim, 31, 100, "proj.ul").size() - 1, bound) << c.format;
+    if (c.exact) {
+      EXPECT_EQ(wide.size() - 1, bound) << c.format;
+    } else {
+      EXPECT_LE(wide.size() - 1, bound) << c.format;
+    }
+  }
+  // A group of the largest count: 2147483647 passes of 31 digits and a "+" between them.
+  EXPECT_EQ(longestResultLine("$2147483647[B]", limits), 2147483647ull * 32 - 1);
+  EXPECT_EQ(longestResultLine("$2147483647[" + std::string(1000, 'F') + "]$2147483647[" +
+                                  std::string(10, 'D') + "]",
+                              LineLimits{1, 1, 1ull << 40}),
+            UINT64_MAX);
+}
+
 }  // namespace
 }  // namespace kelmo

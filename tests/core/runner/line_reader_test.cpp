@@ -59,6 +59,28 @@ TEST(LineReader, StopsAtTheLimitAndKeepsOnlyAPrefixOfHugeLines) {
   EXPECT_EQ(read.lines[1], "next");
 }
 
+// With a limit, a line longer than it ends the reading as soon as that is known; its "\r\n" or
+// "\n" does not count, wherever the blocks end.
+TEST(LineReader, ALineLongerThanTheLimitEndsTheReading) {
+  const std::string text = "abcd\r\nabcd\nabc\rabcde\r\nnever";
+  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    LineReader reader(fileno(file), static_cast<long long>(text.size()), block);
+    reader.limitLineLength(4);
+    std::vector<std::string> lines;
+    std::string_view line;
+    LineReader::Status status;
+    while ((status = reader.next(line)) == LineReader::Status::Line) lines.emplace_back(line);
+    EXPECT_EQ(status, LineReader::Status::TooLong) << block;
+    EXPECT_EQ(lines, (std::vector<std::string>{"abcd", "abcd"})) << block;
+    EXPECT_EQ(reader.next(line), LineReader::Status::End) << block;
+    std::fclose(file);
+  }
+}
+
 // A read that fails is an error, never the end of the file (a directory cannot be read).
 TEST(LineReader, AReadErrorIsNotTheEnd) {
   const int fd = ::open("/", O_RDONLY | O_DIRECTORY);

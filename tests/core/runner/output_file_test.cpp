@@ -112,6 +112,35 @@ TEST_F(OutputFileTest, LinesArriveInPiecesAtBothDestinations) {
   EXPECT_EQ(testing::fileBytes(latest), "d\r\n");
 }
 
+// In a shared folder someone may put a link, a second name of another file or a FIFO where the
+// latest line goes: it is replaced by a file of the run's own, never written through.
+TEST_F(OutputFileTest, TheLatestLineReplacesWhatEverElseIsAtItsName) {
+  write(at("victim.txt"), "victim");
+  const std::string victim = at("victim.txt");
+  const auto plant = [&](const char* what) {
+    fs::remove(latest);
+    if (what == std::string("link")) fs::create_symlink(victim, latest);
+    if (what == std::string("dangling")) fs::create_symlink(at("new.txt"), latest);
+    if (what == std::string("hard link")) fs::create_hard_link(victim, latest);
+    if (what == std::string("fifo")) {
+      ASSERT_EQ(::mkfifo(latest.c_str(), 0600), 0);
+    }
+  };
+  for (const char* what : {"link", "dangling", "hard link", "fifo"}) {
+    plant(what);
+    OutputFile output;
+    ASSERT_TRUE(open(output, at("out.izl"))) << what;
+    output.beginLine();
+    output.linePiece("  12: a\n");
+    output.endLine();
+    ASSERT_TRUE(output.close());
+    EXPECT_EQ(testing::fileBytes(victim), "victim") << what;
+    EXPECT_FALSE(fs::exists(at("new.txt"))) << what;
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(latest))) << what;  // a FIFO would block
+    EXPECT_EQ(testing::fileBytes(latest), "  12: a\r\n") << what;
+  }
+}
+
 // A full disk: the first write that fails stops the run; nothing goes on computing for nothing.
 TEST_F(OutputFileTest, AFailedWriteEndsTheRunAtOnce) {
   Experiment experiment;

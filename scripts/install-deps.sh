@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-math-dev
   xvfb xauth
-  openbox xdotool wmctrl x11-utils
+  openbox xdotool wmctrl x11-utils x11-xkb-utils
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
   fonts-dejavu-core
   openmpi-bin libopenmpi-dev

@@ -2,20 +2,26 @@
 """The plots of Kelmo driven only from outside, as a person at a desktop drives them.
 
 A real X server (Xvfb, on a display number it picks itself), a window manager (openbox), real
-mouse clicks and keys (xdotool), the real gnuplot with its qt plot windows, and kelmo on a
-series output written by kelmo-run. It checks that
+mouse clicks and keys (xdotool), the real gnuplot with its qt plot windows, a CUPS server of the
+test's own whose queue copies every job to a file, and kelmo on a series output written by
+kelmo-run, in a folder whose name holds the letters č ć ž š đ. It checks that
 
-  * from the analysis dialog, a gif plot is written once the console's OK is clicked, while the
-    dialog is still open;
+  * from the analysis dialog, the table plot and the plot of one run each go to every output
+    format (screen, cgm, gif, eps, printer), each answered with the console's OK while the
+    dialog stays open: the file lands in the folder under the name typed in the save dialog,
+    with the title as the screen shows it ("V_POP=20" in plain text, not subscripted; the
+    letters of a typed title as Windows-1250 text), and the printer gets the bytes gnuplot
+    wrote;
   * the console and gnuplot's plot window come up on top of the stacking order
     (_NET_CLIENT_LIST_STACKING), above the maximised main window and the open dialog;
-  * from the run-selection dialog, two runs are plotted one after the other, each answered
-    with OK, the dialog open all along; a third one's console, closed from the window manager,
-    ends its gnuplot and its plot window;
+  * from the run-selection dialog (which draws on the screen only), two runs are plotted one
+    after the other, each answered with OK, the dialog open all along; a third one's console,
+    closed from the window manager, ends its gnuplot and its plot window;
   * once Kelmo is closed, no gnuplot process and no window of its own are left.
 
-Every wait polls with a time limit; the whole test takes well under a minute. Exit status 77
-(skipped) only when no X server can be started.
+Every wait polls with a time limit, and the whole test has one time budget. Exit status 77
+(skipped) only when no X server can be started; where no private CUPS server can be started
+(it needs root), only the printer format is left out, with a message.
 
     desktop_plots_test.py --kelmo PATH --kelmo-run PATH [--folder NAME]
 """
@@ -34,6 +40,23 @@ import time
 SKIP = 77
 # Every process Kelmo starts inherits this variable from it; the test finds them by it.
 MARK_VARIABLE = "KELMO_DESKTOP_TEST_MARK"
+
+# The output formats of the analysis plots in the order of their radio buttons in the options
+# dialog, with the extension of the file each writes (none: the screen, or the printer).
+FORMATS = (("screen", None), ("cgm", "cgm"), ("gif", "gif"), ("eps", "eps"), ("printer", None))
+PRINTER = 4
+# A title typed into the options dialog, and the titles the files must hold: the table plot adds
+# the constant parameter of its 2D curve (then the extremes in parentheses, which PostScript
+# escapes); the plot of one run is titled with the run's values. Kelmo's texts reach gnuplot as
+# Windows-1250.
+TYPED_TITLE = "Tablica čćžšđ"
+TABLE_TITLE = (TYPED_TITLE + ", V_POP = 20 ").encode("cp1250")
+RUN_TITLE = b"V_POP=20, BR_B=8, M=4, BR_MUT=2, VRSTA=1"
+# The analysis dialog's control template, scaled with its window (see canalizadlg.cpp): the
+# points the mouse aims at.
+ANALYSIS_TEMPLATE = (980, 640)
+WITH_GNUPLOT = (850, 226)  # the radio button "Gnuplot-om"
+FIRST_RUN = (630, 62)  # the first item, "1", of the list "Vrsta"
 
 # A series of 3 x 2 x 2 combinations of one population size, two runs each, whose result lines
 # are gnuplot commands: the script of a run draws a line and pauses.
@@ -71,7 +94,7 @@ def log(text):
 
 
 # The whole test ends within this many seconds, whatever the single waits allow.
-BUDGET = 55
+BUDGET = 100
 FINISH = time.monotonic() + BUDGET
 
 
@@ -100,6 +123,14 @@ def alive(pid):
     return process_state(pid) not in (None, b"Z", b"X")
 
 
+def file_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def marked_processes(mark):
     """{pid: program} of the live processes that carry the test's mark."""
     found = {}
@@ -116,6 +147,82 @@ def marked_processes(mark):
         except OSError:
             continue
     return found
+
+
+class PrivateCups:
+    """A CUPS server of the test's own (its own configuration, spool folder and socket) with one
+    queue, "capture", the default, whose backend copies every job's bytes to a file."""
+
+    def __init__(self, work):
+        self.root = os.path.join(work, "cups")
+        self.socket = os.path.join(self.root, "cups.sock")
+        self.captured = os.path.join(self.root, "out", "capture.prn")
+        self.process = None
+
+    def start(self):
+        """Starts the server; the reason when it cannot."""
+        tools = "/usr/sbin:/usr/bin:/sbin:/bin"
+        cupsd = shutil.which("cupsd", path=tools)
+        if not cupsd or not shutil.which("lpadmin", path=tools):
+            return "cupsd is not installed (scripts/install-deps.sh)"
+        if os.geteuid() != 0:
+            return "a private cupsd needs root"
+        r = self.root
+        for folder in ("etc/ppd", "etc/ssl", "spool/tmp", "run/certs", "cache", "log", "out",
+                       "serverbin/backend"):
+            os.makedirs(os.path.join(r, folder))
+        for folder in ("filter", "daemon", "cgi-bin", "monitor", "notifier", "driver"):
+            os.symlink("/usr/lib/cups/" + folder, os.path.join(r, "serverbin", folder))
+        backend = os.path.join(r, "serverbin", "backend", "capture")
+        with open(backend, "w") as f:
+            f.write('#!/bin/sh\n[ $# -eq 0 ] && exit 0\nout="${DEVICE_URI#capture:}"\n'
+                    'if [ $# -ge 6 ]; then cat "$6" > "$out.part"; else cat > "$out.part"; fi'
+                    ' || exit 1\nmv "$out.part" "$out"\n')
+        os.chmod(backend, 0o700)  # owned by root: cupsd runs it as root
+        with open(os.path.join(r, "etc", "cups-files.conf"), "w") as f:
+            f.write(("ServerRoot {0}/etc\nRequestRoot {0}/spool\nTempDir {0}/spool/tmp\n"
+                     "StateDir {0}/run\nCacheDir {0}/cache\nAccessLog {0}/log/access_log\n"
+                     "ErrorLog {0}/log/error_log\nPageLog {0}/log/page_log\n"
+                     "ServerBin {0}/serverbin\nDataDir /usr/share/cups\n"
+                     "DocumentRoot /usr/share/cups/doc-root\nUser lp\nGroup lp\n"
+                     "SystemGroup root lpadmin\n").format(r))
+        with open(os.path.join(r, "etc", "cupsd.conf"), "w") as f:
+            f.write(("LogLevel warn\nListen {0}\nBrowsing No\nWebInterface No\n"
+                     "DefaultAuthType Basic\n<Location />\n  Order allow,deny\n  Allow all\n"
+                     "</Location>\n<Location /admin>\n  Order allow,deny\n  Allow all\n"
+                     "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                     "  </Limit>\n</Policy>\n").format(self.socket))
+        self.process = subprocess.Popen(
+            [cupsd, "-f", "-c", os.path.join(r, "etc", "cupsd.conf"),
+             "-s", os.path.join(r, "etc", "cups-files.conf")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, CUPS_SERVER=self.socket)
+
+        def answers():
+            if self.process.poll() is not None:
+                raise Failure("cupsd ended at once (status %d)" % self.process.returncode)
+            return os.path.exists(self.socket) and subprocess.run(
+                ["lpstat", "-r"], env=env, capture_output=True, timeout=10).returncode == 0
+        try:
+            wait_until("cupsd to answer", answers, 15)
+        except Failure as failure:
+            return str(failure)
+        for command in (["lpadmin", "-p", "capture", "-E", "-v", "capture:" + self.captured],
+                        ["lpadmin", "-d", "capture"]):
+            result = subprocess.run(command, env=env, capture_output=True, text=True,
+                                    timeout=20)
+            if result.returncode != 0:
+                return "%s failed: %s" % (" ".join(command), result.stderr.strip())
+        return None
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(5)
 
 
 class Desktop:
@@ -160,7 +267,7 @@ class Desktop:
         return None
 
     def start_window_manager(self):
-        for tool in ("openbox", "xdotool", "wmctrl", "xprop", "xwininfo"):
+        for tool in ("openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "setxkbmap"):
             if not shutil.which(tool):
                 raise Failure("%s is not installed (scripts/install-deps.sh)" % tool)
         self.processes.append(subprocess.Popen(
@@ -169,6 +276,11 @@ class Desktop:
         wait_until("the window manager",
                    lambda: "window id" in self.tool(
                        "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), 15)
+        # A Croatian keyboard, as the user's: xdotool then types č ć ž š đ with their own keys.
+        # Without them it binds each letter to a spare key for a moment, and a program that reads
+        # the key late, under load, gets another letter or none. (Set while the window manager
+        # holds the server: the server resets its keyboard when its last client leaves.)
+        self.tool("setxkbmap", "-layout", "hr")
 
     def tool(self, *command, check=True):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True,
@@ -220,8 +332,9 @@ class Desktop:
     def type(self, text):
         self.tool("xdotool", "type", "--delay", "40", text)
 
-    def click(self, x, y):
-        self.tool("xdotool", "mousemove", str(x), str(y), "click", "1")
+    def click(self, x, y, count=1):
+        self.tool("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(count),
+                  "--delay", "120", "1")
 
     def stop(self):
         for process in reversed(self.processes):
@@ -237,11 +350,12 @@ class Desktop:
 class Session:
     """Kelmo on the desktop, driven through the plot workflows."""
 
-    def __init__(self, desktop, folder, kelmo, mark):
+    def __init__(self, desktop, folder, kelmo, mark, cups):
         self.desktop = desktop
         self.folder = folder
         self.kelmo_path = kelmo
         self.mark = mark
+        self.cups = cups  # None: the printer format is left out
         self.kelmo = None
         self.main = None
         self.log_path = None
@@ -251,6 +365,8 @@ class Session:
         env = dict(d.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_STYLE_OVERRIDE": "Fusion",
                     "QT_SCALE_FACTOR": "1", MARK_VARIABLE: self.mark})
+        if self.cups:  # the test's own server, and its queue as the default printer
+            env.update({"CUPS_SERVER": self.cups.socket, "LPDEST": "capture"})
         self.log_path = os.path.join(self.desktop.work, "kelmo.log")
         with open(self.log_path, "wb") as output:
             self.kelmo = subprocess.Popen([self.kelmo_path, "-i", "serija.izl"],
@@ -308,41 +424,104 @@ class Session:
                 if time.monotonic() > deadline:
                     raise
 
-    def gif_from_the_analysis(self):
+    def plots_from_the_analysis(self):
         d = self.desktop
         d.keys("alt+a")
         analysis = d.wait_window(r"^Analiza rezultata - ")
-        # The output format gif, in the options dialog: its five radio buttons come right
-        # before "Prihvati", the last of its focus chain; gif is the third.
-        d.keys("alt+o")
-        options = d.wait_window(r"^Gnuplot 2D i 3D opcije$")
-        d.activate(options)
-        d.keys("shift+Tab", "shift+Tab", "Up", "Up", "space", "Return")
-        d.wait_gone(r"^Gnuplot 2D i 3D opcije$")
-        d.activate(analysis)
-        before = set(d.windows())
-        d.keys("alt+g")
-        save = d.wait_window(r"^Odaberite \.gif izlaznu datoteku$")
-        d.activate(save)
-        d.type("slika.gif")  # the dialog opens in the working folder
-        d.keys("Return")
-        d.wait_gone(r"^Odaberite \.gif izlaznu datoteku$")
-        console, _, pid = self.new_gnuplot(before, analysis)
-        gif = os.path.join(self.folder, "slika.gif")
-
-        def written():
-            try:
-                with open(gif, "rb") as picture:
-                    return picture.read(4) == b"GIF8" and not alive(pid)
-            except OSError:
-                return False
-        self.click_ok(console, written, "the .gif after OK")
-        if d.window(r"^Analiza rezultata - ") != analysis:
-            raise Failure("the analysis dialog has closed")
-        log("the .gif is written, with the analysis dialog open")
+        formats = range(len(FORMATS)) if self.cups else range(PRINTER)
+        for index in formats:
+            self.plot_from_the_analysis(analysis, index, "table")
+        # A double-click on a run shows it with gnuplot once "Gnuplot-om" is chosen.
+        self.click_in_analysis(analysis, WITH_GNUPLOT)
+        for index in formats:
+            self.plot_from_the_analysis(analysis, index, "run")
         d.activate(analysis)
         d.keys("Escape")
         d.wait_gone(r"^Analiza rezultata - ")
+
+    def click_in_analysis(self, analysis, point, count=1):
+        x, y, width, height = self.desktop.geometry(analysis)
+        self.desktop.click(x + point[0] * width // ANALYSIS_TEMPLATE[0],
+                           y + point[1] * height // ANALYSIS_TEMPLATE[1], count)
+
+    def choose_output_format(self, analysis, index, title=None):
+        """Sets the output format (and the title, when given) in the options dialog."""
+        d = self.desktop
+        d.activate(analysis)
+        d.keys("alt+o")
+        options = d.wait_window(r"^Gnuplot 2D i 3D opcije$")
+        d.activate(options)
+        if title:  # the focus starts in "Naslov"
+            d.keys("ctrl+a")
+            d.type(title)
+        # The five radio buttons come right before "Prihvati", the last of the focus chain: two
+        # steps back reach the last of them, pcl5; Up moves to the ones above it.
+        d.keys("shift+Tab", "shift+Tab", *(["Up"] * (PRINTER - index)), "space", "Return")
+        d.wait_gone(r"^Gnuplot 2D i 3D opcije$")
+
+    def plot_from_the_analysis(self, analysis, index, what):
+        """The table plot or the plot of the selected run (`what`) in one output format, answered
+        with OK in the console; then the file it wrote, or the printed job."""
+        d = self.desktop
+        name, extension = FORMATS[index]
+        stem = "tablica čćžšđ" if what == "table" else "vrsta čćžšđ"
+        title = TABLE_TITLE if what == "table" else RUN_TITLE
+        self.choose_output_format(analysis, index, TYPED_TITLE if what == "table" else None)
+        printed = os.path.join(self.folder, "OUT.PRN")
+        if index == PRINTER and os.path.exists(self.cups.captured):
+            os.remove(self.cups.captured)
+        d.activate(analysis)
+        before = set(d.windows())
+        if what == "table":
+            d.keys("alt+g")
+        else:
+            self.click_in_analysis(analysis, FIRST_RUN, 2)
+        picture = None
+        if extension:
+            save_title = r"^Odaberite \.%s izlaznu datoteku$" % extension
+            save = d.wait_window(save_title)
+            d.activate(save)
+            d.type(stem + "." + extension)  # the dialog opens in the working folder
+            d.keys("Return")
+            d.wait_gone(save_title)
+            picture = os.path.join(self.folder, stem + "." + extension)
+        console, _, pid = self.new_gnuplot(before, analysis)
+        self.click_ok(console, lambda: not alive(pid), "gnuplot to end after OK")
+        if index == PRINTER:
+            self.answer_printer_setup(before)
+            captured = file_bytes(self.cups.captured)
+            if captured != file_bytes(printed):
+                raise Failure("the printer got other bytes than gnuplot's %s" % printed)
+            picture = printed
+        if d.window(r"^Analiza rezultata - ") != analysis:
+            raise Failure("the analysis dialog has closed")
+        if picture:
+            if not os.path.exists(picture):
+                raise Failure("no %s; the folder holds %s"
+                              % (picture, sorted(os.listdir(self.folder))))
+            data = file_bytes(picture)
+            if name == "gif":  # no text to look for in a picture
+                if not data.startswith(b"GIF8") or len(data) < 1000:
+                    raise Failure("%s is no picture" % picture)
+            elif title not in data:
+                raise Failure("%s does not hold the title %r" % (picture, title))
+        done = {"screen": "answered", "gif": "written", "printer": "printed, titled as on screen"}
+        log("%s plot, %s: %s, with the analysis dialog open"
+            % (what, name, done.get(name, "written, titled as on screen")))
+
+    def answer_printer_setup(self, before):
+        """Accepts the printer setup that follows gnuplot's end (the default printer, the
+        capture queue) and waits for the printed job."""
+        d = self.desktop
+
+        def setup():
+            return [w for w, title in d.windows().items()
+                    if w not in before and re.match(r"(Ispiši|Print)$", title)]
+        dialog = wait_until("the printer setup", setup, 15)[0]
+        d.activate(dialog)
+        d.keys("Return")
+        wait_until("the printer setup to close", lambda: dialog not in d.windows(), 10)
+        wait_until("the printed job", lambda: os.path.exists(self.cups.captured), 20)
 
     def runs_from_the_selection(self):
         d = self.desktop
@@ -408,7 +587,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kelmo", required=True)
     parser.add_argument("--kelmo-run", required=True)
-    parser.add_argument("--folder", default="plots",
+    parser.add_argument("--folder", default="Rezultati čćžšđ",
                         help="name of the folder that holds the output file and the plots")
     arguments = parser.parse_args()
     kelmo = os.path.abspath(arguments.kelmo)
@@ -420,6 +599,7 @@ def main():
     mark = "%d-%d" % (os.getpid(), time.time_ns())
     status = 1
     session = None
+    cups = None
     try:
         problem = desktop.start()
         if problem:
@@ -433,9 +613,15 @@ def main():
                         "-u", "serija.ul", "-i", "serija.izl"], cwd=folder, check=True,
                        timeout=30)
         desktop.start_window_manager()
-        session = Session(desktop, folder, kelmo, mark)
+        cups = PrivateCups(work)
+        problem = cups.start()
+        if problem:
+            log("the printer format is left out: %s" % problem)
+            cups.stop()
+            cups = None
+        session = Session(desktop, folder, kelmo, mark, cups)
         session.start_kelmo()
-        session.gif_from_the_analysis()
+        session.plots_from_the_analysis()
         session.runs_from_the_selection()
         session.close_kelmo()
         log("PASS in %.1f s" % (time.monotonic() - started))
@@ -449,6 +635,8 @@ def main():
         for pid in marked_processes(mark):
             os.kill(pid, signal.SIGKILL)
         desktop.stop()
+        if cups:
+            cups.stop()
         shutil.rmtree(work, ignore_errors=True)
     return status
 

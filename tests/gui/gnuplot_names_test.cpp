@@ -1,7 +1,8 @@
 // Names in plot scripts, with the real gnuplot on the dumb terminal: a chosen output file or folder
 // and the temporary folder reach gnuplot as their own bytes and literally (Croatian letters,
-// backquotes), a name with a line break is refused with a message, and the results plots read
-// their Windows-1250 scripts as such.
+// backquotes), a name with a line break is refused with a message, the results plots read
+// their Windows-1250 scripts as such, and the titles of a table plot reach its file terminal in the
+// encoding that terminal draws.
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,8 @@ class GnuplotNamesTest : public QObject {
   void namesWithLineBreaksAreRefused_data();
   void namesWithLineBreaksAreRefused();
   void resultsPlotsReadWindows1250();
+  void tableTitlesInTheEncodingOfTheTerminal_data();
+  void tableTitlesInTheEncodingOfTheTerminal();
 
  private:
   void makeFrame();
@@ -81,6 +84,7 @@ void GnuplotNamesTest::init() {
   m_dialogs.clear();
   m_options = GnuplotOptions{};
   m_options.title = QStringLiteral("Veličina").toStdString();
+  m_options.xAxisTitle = QStringLiteral("Veličina populacije").toStdString();
   makeFrame();
 }
 
@@ -198,6 +202,46 @@ void GnuplotNamesTest::resultsPlotsReadWindows1250() {
     QVERIFY2(console->output().contains(QStringLiteral("cp1250")), qPrintable(console->output()));
     QVERIFY2(console->output().contains(QStringLiteral("Veličina")), qPrintable(console->output()));
   }
+}
+
+void GnuplotNamesTest::tableTitlesInTheEncodingOfTheTerminal_data() {
+  QTest::addColumn<int>("formatValue");
+  QTest::addColumn<QByteArray>("title");  // the options' "Veličina" as the script must hold it
+  QTest::addColumn<bool>("utf8");
+  QTest::newRow("eps, Windows-1250")
+      << static_cast<int>(GnuplotOutputFormat::Eps) << QByteArray("Veli\xE8ina") << false;
+  // libgd reads every text as UTF-8 and shows a Windows-1250 "č" as "è".
+  QTest::newRow("gif, UTF-8") << static_cast<int>(GnuplotOutputFormat::Gif)
+                              << QByteArray("Veli\xC4\x8Dina") << true;
+}
+
+void GnuplotNamesTest::tableTitlesInTheEncodingOfTheTerminal() {
+  QFETCH(int, formatValue);
+  const auto format = static_cast<GnuplotOutputFormat>(formatValue);
+  QFETCH(QByteArray, title);
+  QFETCH(bool, utf8);
+  const QString target = m_dir->filePath(
+      QString::fromLatin1(format == GnuplotOutputFormat::Gif ? "graf.gif" : "graf.eps"));
+  m_dialogs.saveAnswers.push_back(target);
+  plotTable(format);
+  QVERIFY2(m_dialogs.messages.empty(), qPrintable(m_dialogs.messageTexts().join('/')));
+  GnuplotConsole* console = lastConsole();
+  QVERIFY(console);
+  QVERIFY(finishWithOk(console));
+  QVERIFY2(console->exitCode() == 0, qPrintable(console->output()));
+  QVERIFY(QFileInfo(target).size() > 0);
+
+  const QStringList scripts = QDir(m_temporary).entryList({QStringLiteral("KMP*")}, QDir::Files);
+  QCOMPARE(scripts.size(), 1);
+  QFile file(QDir(m_temporary).filePath(scripts.first()));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray script = file.readAll();
+  QVERIFY2(script.contains("set title \"" + title + " (min="), script.constData());
+  QVERIFY2(script.contains("set xlabel \"" + (utf8 ? QByteArray("Veli\xC4\x8Dina populacije")
+                                                   : QByteArray("Veli\xE8ina populacije"))),
+           script.constData());
+  // gnuplot starts reading Windows-1250; a UTF-8 script says so before any text.
+  QCOMPARE(script.startsWith("set encoding utf8\r\n"), utf8);
 }
 
 QTEST_MAIN(GnuplotNamesTest)

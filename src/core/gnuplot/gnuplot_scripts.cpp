@@ -81,6 +81,14 @@ std::string titleLine(std::string_view title) {
   return "set title " + doubleQuoted(scriptText(title)) + "\n";
 }
 
+ScriptEncoding plotTextEncoding(GnuplotOutputFormat format) {
+  return format == GnuplotOutputFormat::Gif ? ScriptEncoding::Utf8 : ScriptEncoding::Windows1250;
+}
+
+std::string encodingLine(ScriptEncoding encoding) {
+  return encoding == ScriptEncoding::Utf8 ? "set encoding utf8\n" : std::string();
+}
+
 std::string scriptText(std::string_view utf8, ScriptEncoding encoding) {
   return encoding == ScriptEncoding::Utf8 ? std::string(utf8) : utf8ToCp1250(utf8);
 }

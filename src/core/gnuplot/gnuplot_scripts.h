@@ -52,6 +52,15 @@ std::string titleLine(std::string_view title);
 // or UTF-8 for a script that says `set encoding utf8` itself.
 enum class ScriptEncoding { Windows1250, Utf8 };
 
+// The encoding of Kelmo's words in a plot script that ends in `format`: Windows-1250, except for
+// gif, whose terminal (libgd) reads every text as UTF-8 and would draw "č" as "è". The screen
+// terminal draws either.
+ScriptEncoding plotTextEncoding(GnuplotOutputFormat format);
+
+// The first line of a script in `encoding`: gnuplot is started reading Windows-1250, so a UTF-8
+// script says so before any text; nothing for Windows-1250.
+std::string encodingLine(ScriptEncoding encoding);
+
 // Kelmo's own UTF-8 text as script text.
 std::string scriptText(std::string_view utf8,
                        ScriptEncoding encoding = ScriptEncoding::Windows1250);

@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,105 +16,23 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
-#include "core/analysis/run_sort.h"
-#include "gui/analysis/analysis_gnuplot.h"
+#include "gui/analysis/canalizadlg_shared.h"
 #include "gui/dialogs/cporukadlg.h"
-#include "gui/dialogs/dialog_service.h"
 #include "gui/dialogs/list_box.h"
-#include "gui/gnuplot/cgnuplotopcijedlg.h"
 #include "gui/grid/cmsflexgrid.h"
-#include "gui/results/crezdlg.h"
 
 namespace kelmo {
+
+using analysis_dialog::fillList;
+using analysis_dialog::indexOf;
+using analysis_dialog::kParameters;
+using analysis_dialog::text;
 
 namespace {
 
 // The size of the control template; every control is placed in it and scaled with the window.
 constexpr int kTemplateWidth = 980;
 constexpr int kTemplateHeight = 640;
-
-constexpr long kWhite = 0xFFFFFF;
-constexpr long kRed = 0x0000FF;  // red + 256 * green + 65536 * blue
-
-constexpr std::array<Parameter, 4> kParameters = {Parameter::V_POP, Parameter::BR_B, Parameter::M,
-                                                  Parameter::BR_MUT};
-
-int indexOf(Parameter parameter) { return static_cast<int>(parameter); }
-
-QString text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QString selectedText(const QListWidget* list) {
-  const QList<QListWidgetItem*> selected = list->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-// Selects the first item whose text begins with `remembered`, or the first item.
-void selectByPrefix(QListWidget* list, const QString& remembered) {
-  int row = list->count() > 0 ? 0 : -1;
-  if (!remembered.isEmpty()) {
-    for (int i = 0; i < list->count(); ++i) {
-      if (list->item(i)->text().startsWith(remembered)) {
-        row = i;
-        break;
-      }
-    }
-  }
-  list->setCurrentRow(row);
-}
-
-void fillList(QListWidget* list, const std::vector<std::string>& texts) {
-  list->clear();
-  for (const std::string& value : texts) list->addItem(text(value));
-}
-
-void clearSelection(QListWidget* list) {
-  list->setCurrentRow(-1);
-  list->clearSelection();
-}
-
-// The parameters that take over the master role from `master`, in order of preference.
-std::array<Parameter, 2> masterPreference(Parameter master) {
-  switch (master) {
-    case Parameter::V_POP:
-      return {Parameter::M, Parameter::BR_MUT};
-    case Parameter::M:
-      return {Parameter::V_POP, Parameter::BR_MUT};
-    default:
-      return {Parameter::V_POP, Parameter::M};
-  }
-}
-
-std::int32_t valueSlot(const SelectedRun& run, Parameter parameter) {
-  switch (parameter) {
-    case Parameter::V_POP:
-      return run.V_POP;
-    case Parameter::BR_B:
-      return run.BR_B;
-    case Parameter::M:
-      return run.M;
-    default:
-      return run.BR_MUT;
-  }
-}
-
-void setValueSlot(SelectedRun& run, Parameter parameter, std::int32_t value) {
-  switch (parameter) {
-    case Parameter::V_POP:
-      run.V_POP = value;
-      break;
-    case Parameter::BR_B:
-      run.BR_B = value;
-      break;
-    case Parameter::M:
-      run.M = value;
-      break;
-    default:
-      run.BR_MUT = value;
-      break;
-  }
-}
 
 // Paints a selected cell's own background under a translucent highlight, so the red mark of an
 // ignored row stays visible while its cell is current.
@@ -458,285 +374,6 @@ bool CAnalizaDlg::initialise() {
 int CAnalizaDlg::exec() {
   if (!initialise()) return 0;
   return QDialog::exec();
-}
-
-void CAnalizaDlg::sort() {
-  m_sorting->show();
-  m_sorting->repaint();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const Evaluation e = evaluation();
-  m_ranges[4]->setEnabled(e == Evaluation::Mean);
-  m_ranges[5]->setEnabled(e == Evaluation::Mean);
-  sortRuns(m_records, e);
-  QApplication::restoreOverrideCursor();
-  m_sorting->hide();
-  const std::int32_t combinations = m_data.derived.combinationCount(m_records.size());
-  m_page = firstPage(combinations);
-  m_count->setText(QString::number(combinations));
-  writeListText();
-  rebuildTable();
-}
-
-void CAnalizaDlg::writeListText() {
-  m_list->clear();
-  QString list = QString::fromStdString(rankedListText(m_records, m_page, evaluation()));
-  list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (list.endsWith(QLatin1Char('\n'))) list.chop(1);
-  m_list->setPlainText(list);
-}
-
-void CAnalizaDlg::onPageForward() {
-  const ListPage next = pageForward(m_page, m_data.derived.combinationCount(m_records.size()));
-  if (next == m_page) return;
-  m_page = next;
-  writeListText();
-}
-
-void CAnalizaDlg::onPageBack() {
-  const ListPage previous = pageBack(m_page);
-  if (previous == m_page) return;
-  m_page = previous;
-  writeListText();
-}
-
-void CAnalizaDlg::masterFill(Parameter master) {
-  QListWidget* list = m_lists[indexOf(master)];
-  {
-    const QSignalBlocker block(list);
-    const QString remembered = selectedText(list);
-    fillList(list, m_data.index.valueTexts(master));
-    selectByPrefix(list, remembered);
-  }
-  filterLinkedLists(master);
-}
-
-void CAnalizaDlg::filterLinkedLists(Parameter master) {
-  const QString selected = selectedText(m_lists[indexOf(master)]);
-  const auto [firstTexts, secondTexts] = m_data.index.linkedValueTexts(master, selected.toInt());
-  const auto [firstLinked, secondLinked] = DistinctValueIndex::linkedParameters(master);
-  const std::array<std::pair<Parameter, const std::vector<std::string>*>, 2> linked = {
-      std::pair{firstLinked, &firstTexts}, std::pair{secondLinked, &secondTexts}};
-  for (const auto& [parameter, texts] : linked) {
-    QListWidget* list = m_lists[indexOf(parameter)];
-    const QSignalBlocker block(list);
-    const bool enabled = list->isEnabled();
-    const QString remembered = enabled ? selectedText(list) : QString();
-    fillList(list, *texts);
-    if (enabled) selectByPrefix(list, remembered);
-  }
-}
-
-void CAnalizaDlg::rebuildTable() {
-  // List states: the observed parameters' lists are off; a master that became observed hands its
-  // role on; fixed parameters whose lists were off come back with their first value.
-  const Parameter first = observed(true);
-  const Parameter second = observed(false);
-  for (Parameter parameter : {first, second}) {
-    QListWidget* list = m_lists[indexOf(parameter)];
-    {
-      const QSignalBlocker block(list);
-      list->setEnabled(false);
-      clearSelection(list);
-    }
-    if (QRadioButton* radio = m_showAll[indexOf(parameter)]) radio->setEnabled(false);
-    if (parameter != m_master) continue;
-    for (Parameter successor : masterPreference(parameter)) {
-      if (successor == first || successor == second) continue;
-      m_master = successor;
-      m_showAll[indexOf(successor)]->setChecked(true);
-      masterFill(successor);
-      break;
-    }
-  }
-  for (Parameter parameter : kParameters) {
-    if (parameter == first || parameter == second) continue;
-    QListWidget* list = m_lists[indexOf(parameter)];
-    if (list->isEnabled()) continue;
-    const QSignalBlocker block(list);
-    list->setEnabled(true);
-    if (QRadioButton* radio = m_showAll[indexOf(parameter)]) radio->setEnabled(true);
-    list->setCurrentRow(list->count() > 0 ? 0 : -1);
-  }
-  buildTableAndGrid();
-}
-
-void CAnalizaDlg::buildTableAndGrid() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TableRequest request;
-  request.xParameter = observed(true);
-  request.yParameter = observed(false);
-  request.evaluation = evaluation();
-  int slot = 0;
-  for (Parameter parameter : kParameters) {
-    if (parameter == request.xParameter || parameter == request.yParameter) continue;
-    if (slot == 2) break;
-    request.fixed[slot++] = {parameter, selectedText(m_lists[indexOf(parameter)]).toStdString()};
-  }
-  m_table = buildTable(m_records, request, m_options);
-
-  const QSignalBlocker block(m_grid);
-  m_grid->SetRows(static_cast<int>(m_table.size()));
-  for (std::size_t t = 0; t < m_table.size(); ++t) {
-    m_grid->SetRow(static_cast<int>(t));
-    const std::array<std::string, 3> cells = tableCellTexts(m_table[t], request.evaluation);
-    for (int column = 1; column <= 3; ++column) {
-      m_grid->SetCol(column);
-      m_grid->SetCellBackColor(kWhite);
-      m_grid->SetText(QString::fromStdString(cells[column - 1]));
-    }
-  }
-  if (!m_table.empty()) {
-    m_grid->SetRow(0);
-    m_grid->SetCol(0);
-    m_grid->SetRowSel(0);
-    m_grid->SetColSel(3);
-  }
-  const std::optional<TableExtremes> extremes = tableExtremes(m_table);
-  const std::array<std::optional<std::int32_t>, 4> bounds = {
-      extremes ? std::optional(extremes->smallestX) : std::nullopt,
-      extremes ? std::optional(extremes->largestX) : std::nullopt,
-      extremes ? std::optional(extremes->smallestY) : std::nullopt,
-      extremes ? std::optional(extremes->largestY) : std::nullopt};
-  for (int i = 0; i < 4; ++i) {
-    m_ranges[i]->setText(bounds[i] ? QString::number(*bounds[i]) : QString());
-  }
-  QApplication::restoreOverrideCursor();
-  resolveSelectedRun();
-}
-
-void CAnalizaDlg::onObservedChanged(bool first) {
-  QComboBox* changed = first ? m_firstObserved : m_secondObserved;
-  QComboBox* other = first ? m_secondObserved : m_firstObserved;
-  if (changed->currentIndex() == other->currentIndex()) {
-    const QSignalBlocker block(other);
-    other->setCurrentIndex((other->currentIndex() + 1) % kParameterCount);
-  }
-  rebuildTable();
-}
-
-void CAnalizaDlg::onParameterListChanged(Parameter parameter) {
-  if (!m_initialised) return;
-  if (parameter == m_master) filterLinkedLists(parameter);
-  rebuildTable();
-}
-
-void CAnalizaDlg::onMasterChosen(Parameter parameter) {
-  m_master = parameter;
-  masterFill(parameter);
-  rebuildTable();
-}
-
-void CAnalizaDlg::resolveSelectedRun() {
-  if (m_table.empty()) return;
-  const int row = m_grid->Row();
-  if (row < 0 || row >= static_cast<int>(m_table.size())) return;
-  const QList<QListWidgetItem*> runs = m_runList->selectedItems();
-  if (runs.isEmpty()) return;
-  const std::int32_t runNumber = runs.first()->text().toInt();
-  const TableRow& tableRow = m_table[static_cast<std::size_t>(row)];
-
-  SelectedRun wanted;
-  for (Parameter parameter : kParameters) {
-    setValueSlot(wanted, parameter, selectedText(m_lists[indexOf(parameter)]).toInt());
-  }
-  setValueSlot(wanted, tableRow.xParameter, tableRow.x);
-  setValueSlot(wanted, tableRow.yParameter, tableRow.y);
-  const RunRecord* found = nullptr;
-  for (const RunRecord& record : m_records) {
-    if (record.run != runNumber) continue;
-    bool matches = true;
-    for (Parameter parameter : kParameters) {
-      matches = matches && parameterValue(record, parameter) == valueSlot(wanted, parameter);
-    }
-    if (matches) found = &record;  // the last match counts
-  }
-  if (!found) return;
-  wanted.run = runNumber;
-  wanted.resultOffset = found->resultOffset;
-  wanted.resultLines = found->resultLines;
-  m_selected = wanted;
-}
-
-void CAnalizaDlg::showSelectedRun() {
-  if (m_table.empty() || !m_selected) return;
-  if (m_asText->isChecked()) {
-    showSelectedAsText();
-  } else {
-    showSelectedWithGnuplot();
-  }
-}
-
-void CAnalizaDlg::showSelectedAsText() {
-  if (m_table.empty() || !m_selected) return;
-  m_runDescription = QString::fromStdString(runDescription(*m_selected));
-  CRezDlg view(m_dialogs, this, m_outputFile, m_runDescription, m_selected->resultOffset,
-               m_selected->resultLines);
-  view.exec();
-}
-
-void CAnalizaDlg::showSelectedWithGnuplot() {
-  if (m_table.empty() || !m_selected || !m_gnuplot) return;
-  m_runDescription = QString::fromStdString(runDescription(*m_selected));
-  m_gnuplot->showRun(this, m_outputFile, *m_selected, m_options.outputFormat);
-}
-
-void CAnalizaDlg::toggleIgnored() {
-  const int row = m_grid->Row();
-  if (row < 0 || row >= static_cast<int>(m_table.size())) return;
-  TableRow& tableRow = m_table[static_cast<std::size_t>(row)];
-  tableRow.ignored = tableRow.ignored == 1 ? 0 : 1;
-  m_grid->SetCellBackColor(tableRow.ignored == 1 ? kRed : kWhite);
-}
-
-std::unique_ptr<QMenu> CAnalizaDlg::createContextMenu() {
-  const int row = m_grid->Row();
-  if (m_table.empty() || row < 0 || row >= static_cast<int>(m_table.size())) return nullptr;
-  auto menu = std::make_unique<QMenu>(this);
-  QAction* ignore = menu->addAction(QStringLiteral("Ignoriraj"), this, [this] { toggleIgnored(); });
-  ignore->setData(static_cast<int>(kIgnore));
-  ignore->setCheckable(true);
-  ignore->setChecked(m_table[static_cast<std::size_t>(row)].ignored == 1);
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("Prikaži tekstualno"), this, [this] { showSelectedAsText(); })
-      ->setData(static_cast<int>(kShowAsText));
-  menu->addAction(QStringLiteral("Prikaži Gnuplot-om"), this, [this] { showSelectedWithGnuplot(); })
-      ->setData(static_cast<int>(kShowWithGnuplot));
-  return menu;
-}
-
-void CAnalizaDlg::onGridMouseDown(Qt::MouseButton button, int x, int y) {
-  if (button != Qt::RightButton || m_table.empty()) return;
-  // The cell under the pointer becomes current, as a left click would make it.
-  const int row = m_grid->rowAt(y);
-  const int column = m_grid->columnAt(x);
-  if (row >= 0) {
-    m_grid->SetRow(row);
-    m_grid->SetCol(std::max(column, 1));
-    resolveSelectedRun();
-  }
-  if (std::unique_ptr<QMenu> menu = createContextMenu()) menu->exec(QCursor::pos());
-}
-
-void CAnalizaDlg::onOptions() {
-  CGnuplotOpcijeDlg options(m_options, this);
-  options.exec();
-}
-
-void CAnalizaDlg::onPlotTable() {
-  PlotRanges ranges;
-  ranges.xMin = m_ranges[0]->text().trimmed().toInt();
-  ranges.xMax = m_ranges[1]->text().trimmed().toInt();
-  ranges.yMin = m_ranges[2]->text().trimmed().toInt();
-  ranges.yMax = m_ranges[3]->text().trimmed().toInt();
-  ranges.valueMin = m_ranges[4]->text().trimmed().toFloat();
-  ranges.valueMax = m_ranges[5]->text().trimmed().toFloat();
-  if (const std::optional<std::string> refusal = tablePlotRefusal(m_table.size(), ranges)) {
-    m_dialogs.message(this, QString::fromStdString(*refusal), MessageIcon::Warning);
-    return;
-  }
-  if (!m_gnuplot) return;
-  m_gnuplot->plotTable(this,
-                       {m_table, evaluation(), ranges, m_data.derived.largestANA2, m_options});
 }
 
 }  // namespace kelmo

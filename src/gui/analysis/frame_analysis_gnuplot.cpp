@@ -39,8 +39,9 @@ void FrameAnalysisGnuplot::plotTable(QWidget* parent, const AnalysisPlotRequest&
   OutputTarget target;
   if (!chooseTarget(m_frame, parent, format, target)) return;
 
-  TablePlotInput input{request.rows,    request.evaluation, request.ranges, request.largestANA2,
-                       request.options, std::string(),      nullptr};
+  TablePlotInput input{
+      request.rows,    request.evaluation, request.ranges, request.largestANA2,
+      request.options, std::string(),      nullptr,        plotTextEncoding(format)};
   // The data file does not depend on its own name: write it first, then the script naming it.
   const TablePlotResult data = buildTablePlot(input);
   if (!data.plot) {
@@ -61,8 +62,8 @@ void FrameAnalysisGnuplot::plotTable(QWidget* parent, const AnalysisPlotRequest&
   };
   const TablePlotResult plot = buildTablePlot(input);
   if (!plot.plot) return;  // the same rows refuse the same way; reported above
-  const QString script =
-      m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, scriptFileBytes(plot.plot->script));
+  const QString script = m_frame.writeTemporaryFile(
+      parent, kPlotScriptPrefix, scriptFileBytes(encodingLine(input.encoding) + plot.plot->script));
   if (script.isEmpty()) return;
   // The table plot never takes the configuration file.
   launch(parent, {script}, false, format);

@@ -60,7 +60,8 @@ class GnuplotFrame {
   static void removePrinterFile();
 
   // The command of the current settings for `scripts`; `takesConfiguration` as the plot says.
-  // Scripts are read as Windows-1250 (`set encoding cp1250` before them).
+  // Scripts are read as Windows-1250 (`set encoding cp1250` before them), unless one says
+  // otherwise itself (see plotTextEncoding()).
   GnuplotCommand command(const QStringList& scripts, bool takesConfiguration) const;
 
   // Starts gnuplot with its console, shown on top (over a modal dialog that is open, and usable

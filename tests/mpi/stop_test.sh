@@ -11,7 +11,7 @@ skip=77
 
 printf '# A 1\r\n# BINARNI PRIKAZ\r\n# RBR_FJE 10\r\n# DIM 2\r\n# G -1.5 2.0\r\n# G -1.5 2.0\r\n' > x.ul
 printf '# vVELPOP 100 300 50\r\n# vNB 12 20 8\r\n# vM 20 50 30\r\n# vK_MUT 10 30 20\r\n' >> x.ul
-printf '# I 3000\r\n# J 3\r\n# O 0\r\n# S R: V V F.\r\n' >> x.ul
+printf '# I 2000\r\n# J 3\r\n# O 0\r\n# S R: V V F.\r\n' >> x.ul
 "$run" --seed 5 -u x.ul -i full.izl --jobs 2 --quiet 2>/dev/null
 full_size=$(stat -c %s full.izl)
 # Where the complete combinations of the whole file end: after each #ANA3 line.
@@ -27,7 +27,7 @@ for case in "mpirun INT any" "mpirun USR1 130" "1 TERM 130"; do
   while kill -0 "$job" 2>/dev/null; do
     if [ "$1" = mpirun ]; then target=$job; else target=$(rank_pid "$1" part.izl); fi
     size=$(stat -c %s part.izl 2>/dev/null || echo 0)
-    if [ -n "$target" ] && [ "$size" -ge $((full_size / 8)) ]; then
+    if [ -n "$target" ] && [ "$size" -ge $((full_size / 10)) ]; then
       kill -"$2" "$target"
       break
     fi

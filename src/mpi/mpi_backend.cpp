@@ -33,9 +33,8 @@ PoolOutcome MpiBackend::execute(const SweepPlan& plan, OrderedWriter& writer, in
   const ThreadCounts counts = gatherThreadCounts(threads);
   if (counts.ranksShortOfCores > 0) {
     std::cerr << "kelmo-mpi: warning: " << counts.ranksShortOfCores
-              << " rank(s) run more threads than they have cores; give each rank the cores of "
-                 "its --jobs (mpirun --map-by slot:PE=N or --bind-to none; srun "
-                 "--cpus-per-task=N)\n";
+              << " rank(s) may use fewer cores than their --jobs threads; give each rank as many "
+                 "cores (mpirun --map-by slot:PE=N or --bind-to none, srun --cpus-per-task=N)\n";
   }
   int ranks = 1;
   MPI_Comm_size(MPI_COMM_WORLD, &ranks);

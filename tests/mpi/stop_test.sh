@@ -1,9 +1,9 @@
 #!/bin/sh
-# Stopping a kelmo-mpi job ends it as Ctrl+C ends kelmo-run: a message, the file cut back to its
-# last complete combination, and --resume finishes it to the uninterrupted sweep's file. Ctrl+C
-# on mpirun reaches the ranks as SIGTERM (Open MPI sends SIGCONT, SIGTERM a second later and
-# SIGKILL a second after that); mpirun passes SIGUSR1 on as it is; a SIGTERM may also reach one
-# computing rank alone.
+# Stopping a kelmo-mpi job ends it as Ctrl+C ends kelmo-run: a message, and the file cut back to
+# its last complete combination, a prefix of the uninterrupted sweep's file (dead_rank_test.sh
+# shows that --resume finishes such a file). Ctrl+C on mpirun reaches the ranks as SIGTERM (Open
+# MPI sends SIGCONT, SIGTERM a second later and SIGKILL a second after that); mpirun passes
+# SIGUSR1 on as it is; a SIGTERM may also reach one computing rank alone.
 #   stop_test.sh KELMO_RUN KELMO_MPI MPIEXEC
 set -eu
 . "$(dirname "$0")/test_setup.sh"
@@ -52,7 +52,4 @@ for case in "mpirun INT any" "mpirun USR1 130" "1 TERM 130"; do
   { [ "$size" -eq 0 ] || grep -qx "$size" ends.txt; } ||
     fail "$size bytes: not cut back to a complete combination"
 done
-
-"$mpiexec" $flags -np 2 "$mpi" --seed 5 -u x.ul -i "$dir/part.izl" --resume --quiet 2>/dev/null
-cmp part.izl full.izl || { echo "FAIL: the resumed file differs from the whole sweep"; exit 1; }
 echo "kelmo-mpi: Ctrl+C on mpirun, SIGUSR1 and a rank's SIGTERM stop the job cleanly"

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "cli/run_command.h"
@@ -20,9 +22,19 @@ extern "C" void onStop(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
+// When every rank of an Open MPI job runs on this machine, its ranks talk through shared memory,
+// which Open MPI's ob1 layer does. Choosing it spares MPI_Init the probing for cluster
+// interconnects, about a fifth of a second here. The user's own choice of OMPI_MCA_pml stands.
+void preferSharedMemoryOnOneMachine() {
+  const char* ranks = std::getenv("OMPI_COMM_WORLD_SIZE");
+  const char* here = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE");
+  if (ranks && here && std::strcmp(ranks, here) == 0) ::setenv("OMPI_MCA_pml", "ob1", 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  preferSharedMemoryOnOneMachine();
   MPI_Init(&argc, &argv);
   for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) std::signal(signal, onStop);
   int rank = 0;

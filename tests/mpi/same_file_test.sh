@@ -24,6 +24,10 @@ for case in "1 BINARNI PRIKAZ" "0 FP PRIKAZ"; do
   done
 done
 
+# kelmo-mpi's own help: --jobs is the threads of every rank.
+"$mpiexec" $flags -np 1 "$mpi" --help | grep -q -- "--jobs N       threads in every rank" ||
+  { echo "FAIL: kelmo-mpi --help does not describe its --jobs"; exit 1; }
+
 # A print format with more variables than the experiment has cannot run.
 experiment 1 "BINARNI PRIKAZ" "V V V." > bad.ul
 status=0

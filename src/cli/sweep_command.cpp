@@ -126,7 +126,7 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
     streams.err << summary;
   }
   if (outcome.noWorker) {
-    report(streams.err, "cannot start a worker thread (too little memory or too many processes); " +
+    report(streams.err, "cannot start or keep a worker thread (too little memory or too many processes); " +
                             options.outputFile + " keeps its complete combinations; " +
                             finishHint(options, seed));
     return kExitIoFailure;

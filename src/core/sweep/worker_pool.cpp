@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "core/engine/engine.h"
@@ -99,11 +100,20 @@ bool WorkerPool::collect(std::vector<RunResult>& out, std::chrono::microseconds 
 }
 
 void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsDone) {
-  auto engine = std::make_unique<Engine>();
-  engine->settings = plan.settings;
+  // Where memory runs out (many threads under an address-space limit), a thread that cannot get
+  // its engine or finish a run hands its task back and ends; the others do the work. If none is
+  // left, the owner finds the sweep unfinished.
+  std::unique_ptr<Engine> engine;
+  try {
+    engine = std::make_unique<Engine>();
+  } catch (const std::bad_alloc&) {
+  }
   WorkerHook hook(abandon_, iterationsDone);
-  engine->setIterationHook(&hook);
-  for (;;) {
+  if (engine) {
+    engine->settings = plan.settings;
+    engine->setIterationHook(&hook);
+  }
+  while (engine) {
     std::size_t task;
     {
       std::unique_lock lock(mutex_);
@@ -112,7 +122,15 @@ void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsD
       task = queue_.front();
       queue_.pop_front();
     }
-    RunResult result = runIndependent(*engine, plan, task);
+    RunResult result;
+    try {
+      result = runIndependent(*engine, plan, task);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard lock(mutex_);
+      queue_.push_front(task);
+      taskReady_.notify_one();
+      break;
+    }
     hook.publish();
     if (result.stopped) break;
     std::lock_guard lock(mutex_);
@@ -164,7 +182,11 @@ PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int wor
       pool.abandon();
       break;
     }
-    if (writer.finished() || allEnded) break;
+    if (writer.finished()) break;
+    if (allEnded) {
+      outcome.noWorker = true;  // every thread ran out of memory with tasks left
+      break;
+    }
   }
   return outcome;
 }

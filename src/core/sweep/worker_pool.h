@@ -60,7 +60,7 @@ class WorkerPool {
 struct PoolOutcome {
   bool stopped = false;      // `shouldStop` said so: the runs in flight were abandoned
   bool writeFailed = false;  // the writer could not write; the pool stopped
-  bool noWorker = false;     // not one worker thread could be started; nothing was run
+  bool noWorker = false;     // no worker thread could be started, or all ran out of memory
 };
 
 // Runs the plan's tasks from writer.nextTask() to the end with `workers` threads (at least 1;

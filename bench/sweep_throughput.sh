@@ -4,13 +4,13 @@
 # ranks of one thread (mpirun -np 2 ... --jobs 1), side by side. Checks that all write the same
 # file and prints runs per second and the ratios, start-up included.
 #   bench/sweep_throughput.sh [BUILD_DIR] [REPEATS] [ITERATIONS]
-# ITERATIONS (I of every run, default 30000) sets the length of the series: about 10 s on two
-# cores; with 6000 it takes about 2 s and MPI's fixed start-up weighs on the MPI figures. The
+# ITERATIONS (I of every run, default 16000) sets the length of the series: about 10 s on two
+# cores; with 3000 it takes about 2 s and MPI's fixed start-up weighs on the MPI figures. The
 # start-up is timed on its own (an mpirun of kelmo-mpi --help) and shown beside them.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 repeats=${2:-3}
-iterations=${3:-30000}
+iterations=${3:-16000}
 run=$build/src/cli/kelmo-run
 mpi=$build/src/mpi/kelmo-mpi
 dir=$(mktemp -d)

@@ -66,21 +66,22 @@ Experiment validateLoaded(const Experiment& loaded, std::ostream& err) {
 
 void requestCliStop() { stopFlag = 1; }
 
-int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBackend* sweepBackend) {
+int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBackend* sweepBackend,
+                const char* usage) {
   stopFlag = 0;
+  if (!usage) usage = kCliUsage;
   std::string error;
   const auto options = parseCliOptions(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0), error);
   if (!options) {
-    streams.err << "kelmo-run: " << error << "\n\n" << kCliUsage;
+    streams.err << "kelmo-run: " << error << "\n\n" << usage;
     return kExitRefused;
   }
   if (options->help) {
-    streams.out << kCliUsage;
+    streams.out << usage;
     return kExitDone;
   }
-  if (const std::string conflict = sweepOptionConflict(*options, sweepBackend != nullptr);
-      !conflict.empty()) {
-    streams.err << "kelmo-run: " << conflict << "\n\n" << kCliUsage;
+  if (const std::string conflict = sweepOptionConflict(*options); !conflict.empty()) {
+    streams.err << "kelmo-run: " << conflict << "\n\n" << usage;
     return kExitRefused;
   }
   if (options->sweep.mergeOutput) return runMerge(*options, streams, &stopFlag);

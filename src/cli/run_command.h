@@ -17,9 +17,10 @@ struct CliStreams {
 
 class SweepBackend;
 
-// `sweepBackend` (kelmo-mpi) runs every run as an independent run through it.
+// `sweepBackend` (kelmo-mpi) runs every run as an independent run through it. `usage`: the
+// program's --help text (null: kelmo-run's).
 int runKelmoCli(int argc, const char* const* argv, CliStreams streams,
-                SweepBackend* sweepBackend = nullptr);
+                SweepBackend* sweepBackend = nullptr, const char* usage = nullptr);
 
 // Set by SIGINT: the run stops after its current iteration (as the stop button does).
 void requestCliStop();

@@ -39,7 +39,7 @@ std::string finishHint(const CliOptions& options, std::uint32_t seed) {
 
 }  // namespace
 
-std::string sweepOptionConflict(const CliOptions& options, bool mpi) {
+std::string sweepOptionConflict(const CliOptions& options) {
   const SweepOptions& s = options.sweep;
   if (s.mergeOutput) {
     if (!options.parameterFile.empty() || !options.outputFile.empty() || options.seed ||
@@ -47,7 +47,6 @@ std::string sweepOptionConflict(const CliOptions& options, bool mpi) {
       return "--merge OUTPUT.izl SHARD... takes no other options";
     return "";
   }
-  if (mpi && s.jobs) return "kelmo-mpi takes no --jobs: every rank but rank 0 computes runs";
   if (options.append && (s.resume || s.shard)) return "--append cannot go with --resume or --shard";
   if (s.resume && !options.seed) return "--resume needs the --seed of the sweep it continues";
   return "";
@@ -113,11 +112,11 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
     progress.refresh();
     return stop && *stop != 0;
   };
-  const int jobs = options.sweep.jobs.value_or(1);
-  ThreadBackend threads(jobs == 0 ? coreCount() : jobs);
+  ThreadBackend threads;
   const auto started = std::chrono::steady_clock::now();
-  const PoolOutcome outcome = (backend ? *backend : static_cast<SweepBackend&>(threads))
-                                  .execute(plan, writer, iterations, shouldStop);
+  const PoolOutcome outcome =
+      (backend ? *backend : static_cast<SweepBackend&>(threads))
+          .execute(plan, writer, options.sweep.jobs.value_or(1), iterations, shouldStop);
   progress.finish();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -135,7 +134,7 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
     streams.err << summary;
   }
   if (outcome.noWorker) {
-    report(streams.err, "cannot start a worker thread (too little memory or too many processes); " +
+    report(streams.err, "cannot start or keep a worker thread (too little memory or too many processes); " +
                             options.outputFile + " keeps its complete combinations; " +
                             finishHint(options, seed));
     return kExitIoFailure;

@@ -22,6 +22,6 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
 int runMerge(const CliOptions& options, CliStreams streams, const volatile std::sig_atomic_t* stop);
 
 // Combinations of options that cannot go together; empty when none.
-std::string sweepOptionConflict(const CliOptions& options, bool mpi);
+std::string sweepOptionConflict(const CliOptions& options);
 
 }  // namespace kelmo

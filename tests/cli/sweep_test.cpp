@@ -262,7 +262,7 @@ TEST_F(SweepTest, OutputThatIsNoRegularFileIsRefusedAndACutLineIsEndedBeforeAppe
 // Stopped before any run is done, as by a Ctrl+C at once.
 class StoppedBackend : public SweepBackend {
  public:
-  PoolOutcome execute(const SweepPlan&, OrderedWriter&, std::atomic<long long>&,
+  PoolOutcome execute(const SweepPlan&, OrderedWriter&, int, std::atomic<long long>&,
                       const std::function<bool()>&) override {
     PoolOutcome outcome;
     outcome.stopped = true;

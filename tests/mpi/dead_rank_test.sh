@@ -12,23 +12,13 @@ printf '# I 1500\r\n# J 3\r\n# O 0\r\n# S R: V V F.\r\n' >> x.ul
 "$run" --seed 5 -u x.ul -i full.izl --jobs 2 --quiet 2>/dev/null
 full_size=$(stat -c %s full.izl)
 
-# The ranks of this job are the kelmo-mpi processes whose output file is this folder's.
-rank_pid() {  # rank number
-  for pid in $(pgrep -f "$dir/part.izl" || true); do
-    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$1"; then
-      echo "$pid"
-      return
-    fi
-  done
-}
-
 "$mpiexec" $flags -np 3 "$mpi" --seed 5 -u x.ul -i "$dir/part.izl" --quiet 2>/dev/null &
 job=$!
 victim=""
 killed=""
 while kill -0 "$job" 2>/dev/null; do
   size=$(stat -c %s part.izl 2>/dev/null || echo 0)
-  [ -n "$victim" ] || victim=$(rank_pid 1)
+  [ -n "$victim" ] || victim=$(rank_pid 1 part.izl)
   if [ -n "$victim" ] && [ "$size" -ge $((full_size / 4)) ]; then
     # On a busy machine this look may come so late that the rank has already ended.
     kill -KILL "$victim" 2>/dev/null && killed=1

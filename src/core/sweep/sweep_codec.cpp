@@ -104,4 +104,23 @@ bool decodeRunResult(std::string_view bytes, RunResult& r) {
   return in.atEnd();
 }
 
+std::string encodeWorkReport(std::uint32_t wanted, const std::vector<RunResult>& runs) {
+  std::string out;
+  appendValue(out, wanted);
+  appendValue(out, static_cast<std::uint64_t>(runs.size()));
+  for (const RunResult& run : runs) appendString(out, encodeRunResult(run));
+  return out;
+}
+
+bool decodeWorkReport(std::string_view bytes, WorkReport& report) {
+  ByteReader in(bytes);
+  std::uint64_t count = 0;
+  if (!in.read(report.wanted) || !in.read(count) || count > bytes.size()) return false;
+  report.runs.resize(count);
+  std::string run;
+  for (RunResult& result : report.runs)
+    if (!in.readString(run) || !decodeRunResult(run, result)) return false;
+  return in.atEnd();
+}
+
 }  // namespace kelmo

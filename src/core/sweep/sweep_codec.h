@@ -3,10 +3,12 @@
 // Byte encodings of a sweep plan and of a run's result, for handing work between the processes
 // of one program (the same build on every machine): plain values in the machine's own layout.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/engine/engine_settings.h"
 #include "core/sweep/independent_run.h"
@@ -49,5 +51,14 @@ bool decodePlan(std::string_view bytes, SweepPlan& plan);
 
 std::string encodeRunResult(const RunResult& result);
 bool decodeRunResult(std::string_view bytes, RunResult& result);
+
+// What a computing process tells the one that writes the file: the runs it has finished since
+// its last report and how many more tasks it wants.
+struct WorkReport {
+  std::uint32_t wanted = 0;
+  std::vector<RunResult> runs;
+};
+std::string encodeWorkReport(std::uint32_t wanted, const std::vector<RunResult>& runs);
+bool decodeWorkReport(std::string_view bytes, WorkReport& report);
 
 }  // namespace kelmo

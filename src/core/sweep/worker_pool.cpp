@@ -3,16 +3,11 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
+#include <new>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 #include "core/engine/engine.h"
-#include "core/sweep/independent_run.h"
 
 namespace kelmo {
 namespace {
@@ -42,48 +37,110 @@ class WorkerHook : public IterationHook {
   long long local_ = 0;
 };
 
-struct Shared {
-  std::mutex mutex;
-  std::condition_variable resultReady;
-  std::condition_variable spaceFree;
-  std::vector<RunResult> results;
-  std::size_t nextToHand = 0;
-  std::size_t written = 0;  // the writer's next task
-  int running = 0;          // workers still in their loop
-  std::atomic<bool> abandon{false};
-};
+}  // namespace
 
-void workerLoop(const SweepPlan& plan, Shared& shared, std::size_t window,
-                std::atomic<long long>& iterationsDone) {
-  auto engine = std::make_unique<Engine>();
-  engine->settings = plan.settings;
-  WorkerHook hook(shared.abandon, iterationsDone);
-  engine->setIterationHook(&hook);
-  const std::size_t end = plan.taskCount();
-  for (;;) {
-    std::size_t task;
-    {
-      std::unique_lock lock(shared.mutex);
-      shared.spaceFree.wait(lock, [&] {
-        return shared.abandon || shared.nextToHand >= end ||
-               shared.nextToHand < shared.written + window;
-      });
-      if (shared.abandon || shared.nextToHand >= end) break;
-      task = shared.nextToHand++;
+WorkerPool::WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone) {
+  threads = std::max(threads, 1);
+  threads_.reserve(static_cast<std::size_t>(threads));
+  std::lock_guard lock(mutex_);  // the threads wait for it before they count themselves out
+  running_ = threads;
+  for (int t = 0; t < threads; ++t) {
+    try {
+      threads_.emplace_back(&WorkerPool::work, this, std::cref(plan), std::ref(iterationsDone));
+    } catch (const std::system_error&) {
+      // Out of threads or of address space for their stacks: the threads started so far do all
+      // the work, and the file is the same.
+      running_ -= threads - t;
+      break;
     }
-    RunResult result = runIndependent(*engine, plan, task);
-    hook.publish();
-    if (result.stopped) break;
-    std::lock_guard lock(shared.mutex);
-    shared.results.push_back(std::move(result));
-    shared.resultReady.notify_one();
   }
-  std::lock_guard lock(shared.mutex);
-  --shared.running;
-  shared.resultReady.notify_one();
 }
 
-}  // namespace
+WorkerPool::~WorkerPool() {
+  abandon();
+  for (std::thread& t : threads_) t.join();
+}
+
+void WorkerPool::add(std::size_t first, std::size_t count) {
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t task = first; task < first + count; ++task) queue_.push_back(task);
+  }
+  if (count == 1) {
+    taskReady_.notify_one();
+  } else {
+    taskReady_.notify_all();
+  }
+}
+
+void WorkerPool::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  taskReady_.notify_all();
+}
+
+void WorkerPool::abandon() {
+  {
+    std::lock_guard lock(mutex_);
+    abandon_ = true;
+    queue_.clear();
+  }
+  taskReady_.notify_all();
+}
+
+bool WorkerPool::collect(std::vector<RunResult>& out, std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  resultReady_.wait_for(lock, timeout, [&] { return !results_.empty() || running_ == 0; });
+  const bool ended = running_ == 0;
+  for (RunResult& result : results_) out.push_back(std::move(result));
+  results_.clear();
+  return ended;
+}
+
+void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsDone) {
+  // Where memory runs out (many threads under an address-space limit), a thread that cannot get
+  // its engine or finish a run hands its task back and ends; the others do the work. If none is
+  // left, the owner finds the sweep unfinished.
+  std::unique_ptr<Engine> engine;
+  try {
+    engine = std::make_unique<Engine>();
+  } catch (const std::bad_alloc&) {
+  }
+  WorkerHook hook(abandon_, iterationsDone);
+  if (engine) {
+    engine->settings = plan.settings;
+    engine->setIterationHook(&hook);
+  }
+  while (engine) {
+    std::size_t task;
+    {
+      std::unique_lock lock(mutex_);
+      taskReady_.wait(lock, [&] { return abandon_ || closed_ || !queue_.empty(); });
+      if (abandon_ || queue_.empty()) break;
+      task = queue_.front();
+      queue_.pop_front();
+    }
+    RunResult result;
+    try {
+      result = runIndependent(*engine, plan, task);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard lock(mutex_);
+      queue_.push_front(task);
+      taskReady_.notify_one();
+      break;
+    }
+    hook.publish();
+    if (result.stopped) break;
+    std::lock_guard lock(mutex_);
+    results_.push_back(std::move(result));
+    resultReady_.notify_one();
+  }
+  std::lock_guard lock(mutex_);
+  --running_;
+  resultReady_.notify_one();
+}
 
 int coreCount() {
   // The cores this process may run on: a batch scheduler's task or taskset gives it fewer than
@@ -97,62 +154,40 @@ PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int wor
                            std::atomic<long long>& iterationsDone,
                            const std::function<bool()>& shouldStop) {
   PoolOutcome outcome;
-  workers = std::max(workers, 1);
-  Shared shared;
-  shared.nextToHand = writer.nextTask();
-  shared.written = writer.nextTask();
-  shared.running = workers;
-  const std::size_t window = kLookAheadPerWorker * static_cast<std::size_t>(workers);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  for (int w = 0; w < workers; ++w) {
-    try {
-      threads.emplace_back(workerLoop, std::cref(plan), std::ref(shared), window,
-                           std::ref(iterationsDone));
-    } catch (const std::system_error&) {
-      // Out of threads or of address space for their stacks: the workers started so far do all
-      // the work, and the file is the same.
-      std::lock_guard lock(shared.mutex);
-      shared.running -= workers - w;
-      break;
-    }
-  }
-  if (threads.empty()) {
+  WorkerPool pool(plan, workers, iterationsDone);
+  if (pool.started() == 0) {
     outcome.noWorker = true;
     return outcome;
   }
-
+  const std::size_t end = plan.taskCount();
+  const std::size_t window = kLookAheadPerWorker * static_cast<std::size_t>(pool.started());
+  std::size_t next = writer.nextTask();
+  const auto handOut = [&] {
+    const std::size_t limit = std::min(end, writer.nextTask() + window);
+    if (next < limit) pool.add(next, limit - next);
+    next = std::max(next, limit);
+    if (next >= end) pool.close();
+  };
+  handOut();
   std::vector<RunResult> batch;
   for (;;) {
-    bool allExited;
-    {
-      std::unique_lock lock(shared.mutex);
-      shared.resultReady.wait_for(lock, std::chrono::milliseconds(50),
-                                  [&] { return !shared.results.empty() || shared.running == 0; });
-      batch.swap(shared.results);
-      allExited = shared.running == 0;
-    }
+    const bool allEnded = pool.collect(batch, std::chrono::milliseconds(50));
     for (RunResult& result : batch) {
       if (!writer.accept(std::move(result))) outcome.writeFailed = true;
     }
     batch.clear();
-    {
-      std::lock_guard lock(shared.mutex);
-      shared.written = writer.nextTask();
-    }
-    shared.spaceFree.notify_all();
+    if (!outcome.writeFailed) handOut();
     if (!outcome.writeFailed && !writer.finished() && shouldStop()) outcome.stopped = true;
     if (outcome.writeFailed || outcome.stopped) {
-      {
-        std::lock_guard lock(shared.mutex);
-        shared.abandon = true;
-      }
-      shared.spaceFree.notify_all();
+      pool.abandon();
       break;
     }
-    if (writer.finished() || allExited) break;
+    if (writer.finished()) break;
+    if (allEnded) {
+      outcome.noWorker = true;  // every thread ran out of memory with tasks left
+      break;
+    }
   }
-  for (std::thread& t : threads) t.join();
   return outcome;
 }
 

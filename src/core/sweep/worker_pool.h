@@ -1,20 +1,66 @@
 #pragma once
 
 // Runs the tasks of a sweep on a pool of threads, each with its own engine, and hands every
-// finished run to the ordered writer on the calling thread.
+// finished run to the thread that owns the pool.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "core/sweep/independent_run.h"
 #include "core/sweep/ordered_writer.h"
 #include "core/sweep/sweep_plan.h"
 
 namespace kelmo {
 
+// Threads that compute the tasks given to them, in the order given, and leave the finished runs
+// for the owner to collect. Only the owner calls the member functions.
+class WorkerPool {
+ public:
+  // Starts `threads` threads (fewer when the system cannot start that many; see started()).
+  // `iterationsDone` counts the iterations of all of them (for progress).
+  WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone);
+  // Abandons what is left and waits for the threads.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int started() const { return static_cast<int>(threads_.size()); }
+  // Queues the tasks first .. first + count - 1.
+  void add(std::size_t first, std::size_t count = 1);
+  // No more tasks: each thread ends once the queue is empty.
+  void close();
+  // Ends the runs in progress unfinished (they are never collected) and drops the queue.
+  void abandon();
+  // Waits until a run is finished or every thread has ended, at most `timeout`, and appends the
+  // finished runs to `out`. True when every thread had ended before these runs were taken, so
+  // no run will follow them.
+  bool collect(std::vector<RunResult>& out, std::chrono::microseconds timeout);
+
+ private:
+  void work(const SweepPlan& plan, std::atomic<long long>& iterationsDone);
+
+  std::mutex mutex_;
+  std::condition_variable taskReady_;
+  std::condition_variable resultReady_;
+  std::deque<std::size_t> queue_;
+  std::vector<RunResult> results_;
+  bool closed_ = false;
+  int running_ = 0;  // threads still in their loop
+  std::atomic<bool> abandon_{false};
+  std::vector<std::thread> threads_;
+};
+
 struct PoolOutcome {
   bool stopped = false;      // `shouldStop` said so: the runs in flight were abandoned
   bool writeFailed = false;  // the writer could not write; the pool stopped
-  bool noWorker = false;     // not one worker thread could be started; nothing was run
+  bool noWorker = false;     // no worker thread could be started, or all ran out of memory
 };
 
 // Runs the plan's tasks from writer.nextTask() to the end with `workers` threads (at least 1;

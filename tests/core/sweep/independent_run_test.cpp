@@ -76,7 +76,7 @@ TEST(IndependentRun, EveryRunStartsLikeAFreshEngineWhateverRanBefore) {
   }
 }
 
-TEST(SweepCodec, PlanAndRunResultSurviveTheTripAndTruncationIsRejected) {
+TEST(SweepCodec, PlanRunResultAndWorkReportSurviveTheTripAndTruncationIsRejected) {
   SweepPlan plan = makeSweepPlan(floatSeries(), "p.ul", 9, ShardSpec{2, 3});
   const std::string bytes = encodePlan(plan);
   SweepPlan back;
@@ -96,6 +96,18 @@ TEST(SweepCodec, PlanAndRunResultSurviveTheTripAndTruncationIsRejected) {
   EXPECT_EQ(decoded.lines, result.lines);
   EXPECT_EQ(decoded.hitIteration, 12);
   EXPECT_FALSE(decodeRunResult(encoded.substr(0, encoded.size() - 2), decoded));
+
+  const RunResult other{8, {}, 2, 0, -1, 1.5f, false};
+  const std::string report = encodeWorkReport(3, {result, other});
+  WorkReport back2;
+  ASSERT_TRUE(decodeWorkReport(report, back2));
+  EXPECT_EQ(back2.wanted, 3u);
+  ASSERT_EQ(back2.runs.size(), 2u);
+  EXPECT_EQ(back2.runs[0].lines, result.lines);
+  EXPECT_EQ(back2.runs[1].task, 8u);
+  for (std::size_t cut : {std::size_t{1}, std::size_t{20}, report.size() - 1})
+    EXPECT_FALSE(decodeWorkReport(std::string_view(report).substr(0, cut), back2)) << cut;
+  EXPECT_FALSE(decodeWorkReport(report + "x", back2));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/engine/engine.h"
 #include "core/sweep/independent_run.h"
+#include "core/sweep/runs_in_flight.h"
 
 namespace kelmo {
 namespace {
@@ -21,14 +22,17 @@ namespace {
 constexpr std::size_t kLookAheadPerWorker = 16;
 
 // A worker's iteration hook: stops when the pool is abandoned, and adds its iterations to the
-// shared count in batches so that workers do not contend for it every iteration.
+// shared count in batches so that workers do not contend for it every iteration. With a display
+// watching, it also shows how far the worker's run has come.
 class WorkerHook : public IterationHook {
  public:
-  WorkerHook(const std::atomic<bool>& abandon, std::atomic<long long>& total)
-      : abandon_(abandon), total_(total) {}
+  WorkerHook(const std::atomic<bool>& abandon, std::atomic<long long>& total,
+             const EngineState& state, RunsInFlight* inFlight, int worker)
+      : abandon_(abandon), total_(total), state_(state), inFlight_(inFlight), worker_(worker) {}
   ~WorkerHook() override { publish(); }
   bool stopRequested() override { return abandon_.load(std::memory_order_relaxed); }
   void iterationDone(int, int) override {
+    if (inFlight_) inFlight_->iteration(worker_, state_.currentIteration);
     if (++local_ == 256) publish();
   }
   void publish() {
@@ -39,6 +43,9 @@ class WorkerHook : public IterationHook {
  private:
   const std::atomic<bool>& abandon_;
   std::atomic<long long>& total_;
+  const EngineState& state_;
+  RunsInFlight* inFlight_;
+  int worker_;
   long long local_ = 0;
 };
 
@@ -54,10 +61,10 @@ struct Shared {
 };
 
 void workerLoop(const SweepPlan& plan, Shared& shared, std::size_t window,
-                std::atomic<long long>& iterationsDone) {
+                std::atomic<long long>& iterationsDone, RunsInFlight* inFlight, int worker) {
   auto engine = std::make_unique<Engine>();
   engine->settings = plan.settings;
-  WorkerHook hook(shared.abandon, iterationsDone);
+  WorkerHook hook(shared.abandon, iterationsDone, engine->state, inFlight, worker);
   engine->setIterationHook(&hook);
   const std::size_t end = plan.taskCount();
   for (;;) {
@@ -71,7 +78,9 @@ void workerLoop(const SweepPlan& plan, Shared& shared, std::size_t window,
       if (shared.abandon || shared.nextToHand >= end) break;
       task = shared.nextToHand++;
     }
+    if (inFlight) inFlight->starting(worker, task);
     RunResult result = runIndependent(*engine, plan, task);
+    if (inFlight) inFlight->finished(worker);
     hook.publish();
     if (result.stopped) break;
     std::lock_guard lock(shared.mutex);
@@ -95,9 +104,10 @@ int coreCount() {
 
 PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int workers,
                            std::atomic<long long>& iterationsDone,
-                           const std::function<bool()>& shouldStop) {
+                           const std::function<bool()>& shouldStop, RunsInFlight* inFlight) {
   PoolOutcome outcome;
   workers = std::max(workers, 1);
+  if (inFlight) workers = std::min(workers, inFlight->workers());
   Shared shared;
   shared.nextToHand = writer.nextTask();
   shared.written = writer.nextTask();
@@ -108,7 +118,7 @@ PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int wor
   for (int w = 0; w < workers; ++w) {
     try {
       threads.emplace_back(workerLoop, std::cref(plan), std::ref(shared), window,
-                           std::ref(iterationsDone));
+                           std::ref(iterationsDone), inFlight, w);
     } catch (const std::system_error&) {
       // Out of threads or of address space for their stacks: the workers started so far do all
       // the work, and the file is the same.

@@ -12,10 +12,11 @@ namespace {
 constexpr qint64 kCheckTargetNs = 1'000'000;
 constexpr int kMaxCheckEvery = 1024;
 // Processing the events and painting the bars take their share of the run's time: events at
-// most ~4 %, the bars at most ~2 % (a wide bar can cost milliseconds to paint in some styles and
-// on a remote display), but never less often than every 200 and 500 ms.
-constexpr qint64 kEventsShare = 25;
-constexpr qint64 kBarsShare = 50;
+// most ~2 %, the bars at most ~1 % (a wide bar can cost milliseconds to paint in some styles and
+// on a remote display), but never less often than every 200 and 500 ms. Painting the window once
+// costs about a millisecond, so it still answers within some 50 ms.
+constexpr qint64 kEventsShare = 50;
+constexpr qint64 kBarsShare = 100;
 constexpr qint64 kMaxEventGapNs = 200'000'000;
 constexpr qint64 kMaxBarsGapNs = 500'000'000;
 

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "core/common/vector_state.h"
+
 namespace kelmo {
 
 namespace {
@@ -67,6 +69,7 @@ void GuiIterationHook::checkClock() {
     start = painted;
   }
   QCoreApplication::processEvents();
+  clearUpperVectorState();  // painting can leave the engine's arithmetic slow
   const qint64 done = m_clock.nsecsElapsed();
   m_eventGapNs = std::clamp((done - start) * kEventsShare, m_eventIntervalNs, kMaxEventGapNs);
   m_lastEventsNs = done;

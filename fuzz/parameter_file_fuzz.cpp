@@ -1,6 +1,8 @@
-// The parameter-file loader on any bytes, then the checks kelmo-run makes before a run (the mode
-// of the file, the validation after a load, the refusal of what cannot run), then save and reload:
-// the saved file must load again and save to the same bytes.
+// The parameter-file loader on any bytes, then what the window and kelmo-run make of the file:
+// its mode, the two validations that end a load, the refusal of what cannot run. Then the rule
+// for the files the program writes: the file saved from that experiment loads back exactly as
+// written (what it loads saves to the same bytes again), and when the experiment can run,
+// kelmo-run runs the saved file as it stands.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,27 +14,22 @@
 #include "core/runner/run_plan.h"
 #include "memory_file.h"
 
+namespace kelmo {
 namespace {
 
-// Tournament selection uses no M, and the window does not check P3 then: a saved M above the
-// population loads back as the loader's fallback 5. Only that line is left out of the comparison.
-std::string withoutTournamentM(const std::string& bytes, bool tournament) {
-  if (!tournament) return bytes;
-  const std::size_t line = bytes.find("\r\n# M ");
-  if (line == std::string::npos) return bytes;
-  const std::size_t end = bytes.find("\r\n", line + 2);
-  return bytes.substr(0, line) + (end == std::string::npos ? std::string() : bytes.substr(end));
-}
-
-kelmo::Experiment validated(kelmo::Experiment record) {
+// As kelmo-run takes a loaded file (and the window holds it): the file's mode applied, then
+// validated twice.
+Experiment asLoaded(const LoadResult& loaded) {
+  Experiment record = loaded.record;
+  record.mode = loaded.series ? Mode::Series1 : Mode::Single;
+  if (record.mode == Mode::Series1) lowerMinimaToMaxima(record);
   for (int pass = 0; pass < 2; ++pass)
-    record =
-        kelmo::validate(kelmo::inputFromRecord(record, record.mode, record.tournament(), false))
-            .record;
+    record = validate(inputFromRecord(record, record.mode, record.tournament(), false)).record;
   return record;
 }
 
 }  // namespace
+}  // namespace kelmo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelmo;
@@ -40,22 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.set(data, size);
   const LoadResult loaded = loadParameterFile(file.path(), Experiment{});
   if (!loaded.ok) return 0;
-  Experiment experiment = loaded.record;
-  experiment.mode = loaded.series ? Mode::Series1 : Mode::Single;
-  if (experiment.mode == Mode::Series1) lowerMinimaToMaxima(experiment);
-  experiment = validated(experiment);
-  (void)whyNotRunnable(experiment);
+  const Experiment experiment = asLoaded(loaded);
+  const bool runnable = !whyNotRunnable(experiment);
 
   const std::string saved = parameterFileBytes(experiment);
   file.set(saved);
   const LoadResult reloaded = loadParameterFile(file.path(), Experiment{});
-  if (!reloaded.ok) std::abort();  // a file the program wrote must load
-  Experiment again = reloaded.record;
-  again.mode = reloaded.series ? Mode::Series1 : Mode::Single;
-  again.bestOnly = experiment.bestOnly;
-  // and save to the same bytes
-  if (withoutTournamentM(parameterFileBytes(again), experiment.tournament()) !=
-      withoutTournamentM(saved, experiment.tournament()))
-    std::abort();
+  if (!reloaded.ok) std::abort();                                  // it loads,
+  if (parameterFileBytes(reloaded.record) != saved) std::abort();  // exactly as written,
+  if (!runnable) return 0;
+  // kelmo-run runs it as it stands: every count as the file names it, nothing repaired.
+  const Experiment again = asLoaded(reloaded);
+  if (whyNotRunnable(again) || countNotReproduced(reloaded, again)) std::abort();
+  if (parameterFileBytes(again) != saved) std::abort();
   return 0;
 }

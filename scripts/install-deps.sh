@@ -6,12 +6,15 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-math-dev
   xvfb xauth
+  openbox xdotool wmctrl x11-utils
   appstream desktop-file-utils shared-mime-info xdg-utils man-db lintian hicolor-icon-theme bc
   fonts-dejavu-core
   openmpi-bin libopenmpi-dev
   gnuplot-qt cups libcups2-dev
   python3
+  chromium
   libfile-mimeinfo-perl
   clang libclang-rt-dev
 )

@@ -10,11 +10,13 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "cli/analyze_options.h"
 #include "cli/analyze_report.h"
+#include "cli/analyze_sweep_report.h"
 #include "cli/gnuplot_process.h"
 #include "core/analysis/analysis_data.h"
 #include "core/analysis/analysis_table.h"
@@ -22,6 +24,7 @@
 #include "core/analysis/run_sort.h"
 #include "core/analysis/table_plot.h"
 #include "core/common/number_text.h"
+#include "core/runner/output_file.h"
 
 namespace kelmo {
 namespace {
@@ -118,15 +121,36 @@ int writeScript(const AnalyzeOptions& options, const TablePlotInput& base, std::
   }
   const std::string scriptPath = options.scriptName + ".plt";
   if (!writeFile(dataPath.string(), plotFileBytes(result.plot->data)) ||
-      !writeFile(scriptPath, plotFileBytes(result.plot->script))) {
+      !writeFile(scriptPath, scriptFileBytes(result.plot->script))) {
     report(err, "Ne mogu pisati podatke!\r\nMolim pokusajte ponovo.");
     return kExitIoFailure;
   }
   return kExitDone;
 }
 
+// Refuses a plot file that kelmo-run would refuse as its output, before anything is read or
+// written: the file of the latest result line and the analysed file itself (status 2), and,
+// through any links, anything but a regular file that may be written (status 1).
+int checkPlotFile(const AnalyzeOptions& options, std::ostream& err) {
+  const std::string& plot = options.plotFile;
+  if (isLatestLineFile(plot)) {
+    report(err, std::string(kTmpDataFileName) + kLatestLineIsNoOutput);
+    return kExitRefused;
+  }
+  if (isSameExistingFile(plot, options.outputFile)) {
+    report(err, "the plot file " + plot + " is the analysed file; give another plot file");
+    return kExitRefused;
+  }
+  const OutputFileState state = probeOutputFile(linkedFilePath(plot));
+  if (state == OutputFileState::ReadOnly || state == OutputFileState::Unknown) {
+    report(err, "Ne mogu pisati u datoteku " + plot + " !");
+    return kExitIoFailure;
+  }
+  return kExitDone;
+}
+
 // --plot: the same plot through a file terminal; the picture replaces the target only when
-// gnuplot succeeded.
+// gnuplot succeeded. Through a link it replaces the linked file, which keeps its permissions.
 int drawPlot(const AnalyzeOptions& options, const TablePlotInput& base, std::ostream& err) {
   PrivateFolder folder;
   if (folder.path().empty()) {
@@ -136,6 +160,7 @@ int drawPlot(const AnalyzeOptions& options, const TablePlotInput& base, std::ost
   TablePlotInput input = base;
   input.dataPath = folder.path() + "/KMD";
   input.terminalLines = nullptr;
+  input.encoding = ScriptEncoding::Utf8;
   const TablePlotResult result = buildTablePlot(input);
   if (!result.plot) {
     report(err, result.refusal);
@@ -149,16 +174,23 @@ int drawPlot(const AnalyzeOptions& options, const TablePlotInput& base, std::ost
     return kExitIoFailure;
   }
   // Next to the target, so the finished picture can be renamed into place.
-  std::string partial = options.plotFile + ".kelmo-XXXXXX";
+  const std::string target = linkedFilePath(options.plotFile);
+  std::string partial = target + ".kelmo-XXXXXX";
   const int fd = ::mkstemp(partial.data());
   if (fd < 0) {
     report(err, "Ne mogu pisati u datoteku " + options.plotFile + " !");
     return kExitIoFailure;
   }
-  // A new file gets the mode of any other file the user makes, not mkstemp's 0600.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // A new file gets the mode of any other file the user makes, not mkstemp's 0600; a replaced
+  // file keeps its own.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   ::close(fd);
   const GnuplotOutcome outcome =
       runGnuplotScript("gnuplot", scriptPath, partial, folder.path() + "/errors");
@@ -173,7 +205,7 @@ int drawPlot(const AnalyzeOptions& options, const TablePlotInput& base, std::ost
       report(err, "gnuplot failed:\n" + outcome.errors);
     return kExitIoFailure;
   }
-  fs::rename(partial, options.plotFile, ec);
+  fs::rename(partial, target, ec);
   if (ec) {
     fs::remove(partial, ec);
     report(err, "Ne mogu pisati u datoteku " + options.plotFile + " !");
@@ -196,6 +228,11 @@ int runKelmoAnalyze(int argc, const char* const* argv, CliStreams streams) {
     streams.out << kAnalyzeUsage;
     return kExitDone;
   }
+  if (!options->reportFile.empty()) return runSweepReport(*options, streams);
+  if (!options->plotFile.empty()) {
+    if (const int refused = checkPlotFile(*options, streams.err); refused != kExitDone)
+      return refused;
+  }
 
   // 1. The run index, as the analysis window reads it.
   RunIndex index;
@@ -206,6 +243,9 @@ int runKelmoAnalyze(int argc, const char* const* argv, CliStreams streams) {
     return message == kCannotReadData ? kExitIoFailure : kExitRefused;
   }
   std::vector<RunRecord>& records = index.records();
+  // A combination whose last run was cut off before its #ANA lines has no aggregates to rank,
+  // tabulate or plot (the window lists it with the reader's defaults).
+  std::erase_if(records, [](const RunRecord& r) { return isFinalRecord(r) && !hasAggregates(r); });
   const AnalysisData data = buildAnalysisData(records);
 
   // 2. The ranking of the chosen evaluation.
@@ -256,14 +296,11 @@ int runKelmoAnalyze(int argc, const char* const* argv, CliStreams streams) {
   }
   if (!streams.out) return kExitIoFailure;
 
-  // 4. The plot, with the range fields as the analysis window fills them.
-  const TablePlotInput input{rows,
-                             options->evaluation,
-                             initialRanges(rows, data.derived),
-                             data.derived.largestANA2,
-                             plotOptions,
-                             {},
-                             nullptr};
+  // 4. The plot, with the range fields as the analysis window fills them, or as given.
+  PlotRanges ranges = initialRanges(rows, data.derived);
+  if (options->valueRange) std::tie(ranges.valueMin, ranges.valueMax) = *options->valueRange;
+  const TablePlotInput input{
+      rows, options->evaluation, ranges, data.derived.largestANA2, plotOptions, {}, nullptr};
   if (!options->scriptName.empty()) {
     const int code = writeScript(*options, input, streams.err);
     if (code != kExitDone) return code;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/analysis/analysis_terms.h"
 
@@ -21,8 +22,12 @@ struct AnalyzeOptions {
   std::array<Parameter, 2> fixed{};
   std::array<std::int32_t, 2> fixedValues{};
   std::array<Parameter, 2> observed{};
-  std::string plotFile;    // --plot: .png, .svg or .eps
-  std::string scriptName;  // --script: NAME.plt and NAME.dat
+  std::string plotFile;        // --plot: .png, .svg or .eps
+  std::string scriptName;      // --script: NAME.plt and NAME.dat
+  std::string reportFile;      // --report: the sweep report (HTML)
+  std::string experimentFile;  // -u: the parameter file the report's header describes
+  // --value-range: the value Min and Max fields of the analysis window (the range of a mean plot).
+  std::optional<std::pair<float, float>> valueRange;
   bool help = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/analysis/hit_interval.h"
 #include "core/analysis/ranked_list.h"
 #include "core/common/number_text.h"
 
@@ -19,31 +18,6 @@ std::string_view evaluationName(Evaluation evaluation) {
       return "mean";
   }
   return {};
-}
-
-// The fields of one combination as the output file writes its numbers; `finite` false when a
-// value is not a number JSON can carry.
-struct Fields {
-  std::string values[10];
-  bool finite[10] = {true, true, true, true, true, true, true, true, true, true};
-};
-
-Fields fieldsOf(const RunRecord& r) {
-  Fields f;
-  const std::int32_t ints[] = {r.V_POP, r.BR_B, r.M, r.BR_MUT, r.runs};
-  for (int i = 0; i < 5; ++i) appendInt(f.values[i], ints[i]);
-  appendFixed(f.values[5], static_cast<double>(r.ANA1), 2);
-  f.finite[5] = std::isfinite(r.ANA1);
-  appendInt(f.values[6], r.ANA2);
-  appendFixed(f.values[7], static_cast<double>(r.ANA3));
-  f.finite[7] = std::isfinite(r.ANA3);
-  if (const auto interval = hitInterval(r.ANA1, r.runs)) {
-    appendFixed(f.values[8], interval->low, 4);
-    appendFixed(f.values[9], interval->high, 4);
-  } else {
-    f.finite[8] = f.finite[9] = false;  // empty in CSV, null in JSON
-  }
-  return f;
 }
 
 void writeJsonString(std::ostream& out, std::string_view text) {
@@ -63,15 +37,6 @@ void writeJsonString(std::ostream& out, std::string_view text) {
 
 }  // namespace
 
-void writeCsv(std::ostream& out, const std::vector<const RunRecord*>& combinations) {
-  out << kAnalyzeCsvHeader << '\n';
-  for (const RunRecord* r : combinations) {
-    const Fields f = fieldsOf(*r);
-    for (int i = 0; i < 10; ++i) out << (i ? "," : "") << f.values[i];
-    out << '\n';
-  }
-}
-
 void writeJson(std::ostream& out, Evaluation evaluation, const std::string& title,
                const std::vector<const RunRecord*>& combinations) {
   static const char* const names[] = {"V_POP", "BR_B", "M",    "BR_MUT",  "runs",
@@ -84,7 +49,7 @@ void writeJson(std::ostream& out, Evaluation evaluation, const std::string& titl
   }
   out << ", \"combinations\": [";
   for (std::size_t k = 0; k < combinations.size(); ++k) {
-    const Fields f = fieldsOf(*combinations[k]);
+    const CombinationFields f = combinationFields(*combinations[k]);
     out << (k ? ",\n  {" : "\n  {");
     for (int i = 0; i < 10; ++i)
       out << (i ? ", \"" : "\"") << names[i] << "\": " << (f.finite[i] ? f.values[i] : "null");

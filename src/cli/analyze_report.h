@@ -8,17 +8,13 @@
 
 #include "core/analysis/analysis_table.h"
 #include "core/analysis/analysis_terms.h"
+#include "core/analysis/combination_csv.h"
 #include "core/runner/run_index.h"
 
 namespace kelmo {
 
-// The header of the CSV form; the JSON form carries the same fields.
-inline constexpr const char* kAnalyzeCsvHeader =
-    "V_POP,BR_B,M,BR_MUT,runs,ANA1,ANA2,ANA3,hit_low,hit_high";
-
-// One row per final record, in the given order, as CSV (with the header) or as JSON (an object
-// with the evaluation, the title when there is one, and the combinations).
-void writeCsv(std::ostream& out, const std::vector<const RunRecord*>& combinations);
+// One row per final record, in the given order, as JSON (an object with the evaluation, the
+// title when there is one, and the combinations); the CSV form is combination_csv.h's writeCsv.
 void writeJson(std::ostream& out, Evaluation evaluation, const std::string& title,
                const std::vector<const RunRecord*>& combinations);
 

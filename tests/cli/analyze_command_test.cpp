@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -187,6 +188,156 @@ TEST_F(KelmoAnalyzeTest, RefusedPlotWritesNothing) {
   EXPECT_FALSE(fs::exists("two.png"));
 }
 
+// Names with Croatian letters reach gnuplot as their own bytes: the script's data path, and the
+// private folder of --plot under such a $TMPDIR.
+TEST_F(KelmoAnalyzeTest, CroatianLettersInNamesAndTheTemporaryFolder) {
+  const std::string folder = "\xC5\xA0ibenik";  // "Šibenik"
+  fs::create_directories(folder);
+  const std::string name = folder + "/\xC4\x8Dvor";  // "čvor"
+  ASSERT_EQ(run({kSeries.c_str(), "--fix", "BR_B=8,BR_MUT=1", "--observe", "V_POP,M", "--script",
+                 name.c_str()}),
+            0)
+      << err.str();
+  const std::string data = (fs::current_path() / (name + ".dat")).string();
+  const std::string script = testing::fileBytes(name + ".plt");
+  EXPECT_NE(script.find("splot '" + data + "' with lines \r\n"), std::string::npos) << script;
+  // Kelmo's own words stay Windows-1250.
+  EXPECT_NE(script.find("set xlabel \"Veli\xe8ina populacije\"\r\n"), std::string::npos);
+  const testing::GnuplotRun gnuplot = testing::runGnuplot(fs::current_path(), {name + ".plt"});
+  EXPECT_EQ(gnuplot.exitCode, 0) << gnuplot.errors;
+
+  const fs::path temporary = dir / "tmp \xC4\x8D\xC4\x87\xC5\xBE";
+  fs::create_directories(temporary);
+  const char* previousTmp = ::getenv("TMPDIR");
+  const std::string saved = previousTmp ? previousTmp : "";
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  const int code = run({kSeries.c_str(), "--fix", "BR_B=8,M=2", "--observe", "V_POP,BR_MUT",
+                        "--plot", "\xC4\x91\xC5\xA1.png"});
+  if (previousTmp)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_EQ(testing::fileBytes("\xC4\x91\xC5\xA1.png").substr(0, 4), "\x89PNG");
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// --plot writes its picture where kelmo-run would write an output file: through a link to the
+// linked file, never over a file that may not be written, a directory, a FIFO, the latest result
+// line or the analysed file itself; a refused target stays as it was.
+TEST_F(KelmoAnalyzeTest, PlotTargetFollowsTheOutputRulesOfKelmoRun) {
+  const auto plot = [&](const char* target) {
+    return run(
+        {kSeries.c_str(), "--fix", "BR_B=8,M=2", "--observe", "V_POP,BR_MUT", "--plot", target});
+  };
+  std::ofstream("picture.png", std::ios::binary) << "old";
+  fs::permissions("picture.png", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("picture.png", "link.png");
+  ASSERT_EQ(plot("link.png"), 0) << err.str();
+  EXPECT_TRUE(fs::is_symlink("link.png"));
+  EXPECT_EQ(testing::fileBytes("picture.png").substr(0, 4), "\x89PNG");
+  EXPECT_EQ(fs::status("picture.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  // A link to a file that does not exist yet makes that file.
+  fs::create_symlink("later.png", "dangling.png");
+  ASSERT_EQ(plot("dangling.png"), 0) << err.str();
+  EXPECT_TRUE(fs::is_symlink("dangling.png"));
+  EXPECT_EQ(testing::fileBytes("later.png").substr(0, 4), "\x89PNG");
+
+  ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+  fs::create_directory("folder.png");
+  std::ofstream("~tmpdata.tmp", std::ios::binary) << "latest";
+  fs::create_symlink("~tmpdata.tmp", "latest.png");
+  fs::copy_file(kSeries, "series.izl");
+  fs::create_symlink("series.izl", "series.png");
+  std::ofstream("readonly.png", std::ios::binary) << "kept";
+  fs::permissions("readonly.png", fs::perms::owner_read);
+  struct Case {
+    const char* target;
+    int code;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {"fifo.png", 1, "Ne mogu pisati u datoteku fifo.png !"},
+      {"folder.png", 1, "Ne mogu pisati u datoteku folder.png !"},
+      {"latest.png", 2, "~tmpdata.tmp je privremena datoteka rezultata"},
+  };
+  // Permissions do not bind root.
+  if (::geteuid() != 0) cases.push_back({"readonly.png", 1, "Ne mogu pisati u datoteku"});
+  for (const Case& c : cases) {
+    EXPECT_EQ(plot(c.target), c.code) << c.target;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.target << ": " << err.str();
+    EXPECT_EQ(out.str(), "") << c.target;
+  }
+  const std::string analysed = testing::fileBytes("series.izl");
+  EXPECT_EQ(run({"series.izl", "--fix", "BR_B=8,M=2", "--observe", "V_POP,BR_MUT", "--plot",
+                 "series.png"}),
+            2);
+  EXPECT_NE(err.str().find("the analysed file"), std::string::npos) << err.str();
+  EXPECT_EQ(testing::fileBytes("series.izl"), analysed);
+  EXPECT_TRUE(fs::is_symlink("latest.png"));
+  EXPECT_EQ(testing::fileBytes("~tmpdata.tmp"), "latest");
+  EXPECT_EQ(fs::status("fifo.png").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_directory("folder.png"));
+  EXPECT_TRUE(fs::is_empty("folder.png"));
+  EXPECT_EQ(testing::fileBytes("readonly.png"), "kept");
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".kelmo-"), std::string::npos) << entry.path();
+}
+
+// A combination whose final run was cut off before its #ANA lines has no aggregates: it takes no
+// part in the list, the table or the plot.
+TEST_F(KelmoAnalyzeTest, CombinationsWithoutAggregatesTakeNoPart) {
+  std::string series = testing::fileBytes(kSeries);
+  series.erase(series.rfind("#ANA1"));  // the last combination: V_POP 20, M 5, BR_MUT 3
+  std::ofstream("cut.izl", std::ios::binary) << series;
+  for (const char* by : {"hits", "speed", "mean"}) {
+    ASSERT_EQ(run({"cut.izl", "--by", by}), 0) << err.str();
+    const std::string list = out.str();
+    EXPECT_EQ(list.find("\t20\t8\t5\t3\t"), std::string::npos) << by << "\n" << list;
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 8) << by;  // header + 7
+  }
+  ASSERT_EQ(run({"cut.izl", "--format", "csv"}), 0) << err.str();
+  EXPECT_EQ(out.str().find("20,8,5,3,"), std::string::npos) << out.str();
+  ASSERT_EQ(run({"cut.izl", "--fix", "BR_B=8,M=5", "--observe", "V_POP,BR_MUT"}), 0);
+  EXPECT_EQ(out.str(),
+            "BR_B = 08, M = 05\n"
+            "Veličina populacije\tBroj mutacija po iteraciji\tProsjek broja pogodaka (%)\n"
+            "10\t1\t0 %\n"
+            "10\t3\t50 %\n"
+            "20\t1\t100 %\n");
+}
+
+// Means that all round to the same two decimals leave gnuplot an empty range; --value-range sets
+// it, as the window's value Min and Max fields do.
+TEST_F(KelmoAnalyzeTest, ValueRangeOfMeanPlots) {
+  std::string file;
+  for (const char* vpop : {"10", "20"})
+    for (const char* m : {"2", "5"})
+      file += std::string("#PAR V_POP=") + vpop + ", BR_B=8, M=" + m +
+              ", BR_MUT=1, VRSTA=1/1\r\n   5: x\r\n#ANA1 0.00\r\n#ANA2 -1\r\n#ANA3 0.500000\r\n";
+  std::ofstream("flat.izl", std::ios::binary) << file;
+  const auto plot = [&](std::vector<const char*> extra) {
+    std::vector<const char*> args = {"flat.izl",  "--by",    "mean",   "--fix",   "BR_B=8,BR_MUT=1",
+                                     "--observe", "V_POP,M", "--plot", "flat.png"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(args);
+  };
+  EXPECT_EQ(plot({}), 1);
+  EXPECT_NE(err.str().find("empty z range"), std::string::npos) << err.str();
+  EXPECT_EQ(plot({"--value-range", "0:1"}), 0) << err.str();
+  EXPECT_EQ(testing::fileBytes("flat.png").substr(0, 4), "\x89PNG");
+  ASSERT_EQ(run({"flat.izl", "--by", "mean", "--fix", "BR_B=8,BR_MUT=1", "--observe", "V_POP,M",
+                 "--script", "flat", "--value-range", "-0.5:1.5"}),
+            0)
+      << err.str();
+  EXPECT_NE(testing::fileBytes("flat.plt").find("set zrange [-0.500000:1.500000]\r\n"),
+            std::string::npos);
+  // The window's refusal of a Min above its Max.
+  EXPECT_EQ(plot({"--value-range", "1:0"}), 2);
+  EXPECT_NE(err.str().find("Jedna od donjih granica je veća od gornje!"), std::string::npos);
+}
+
 struct BadCase {
   std::vector<const char*> args;
   int code;
@@ -210,6 +361,7 @@ TEST_F(KelmoAnalyzeTest, BadArgumentsAndFilesGiveTheirExitCodeAndMessage) {
       {{s.c_str(), "--fix", "P=2,BR_MUT=1", "--observe", "V_POP,BR_B"}, 2, "'P' is not one of"},
       {{s.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,M"}, 2, "M is named twice"},
       {{s.c_str(), "--plot", "a.png"}, 2, "give --fix and --observe"},
+      {{s.c_str(), "--value-range", "0:1"}, 2, "give --fix and --observe"},
       {{s.c_str(), "--fix", "M=2,BR_MUT=1", "--observe", "V_POP,BR_B", "--plot", "a.jpg"},
        2,
        "writes .png, .svg or .eps"},
@@ -217,6 +369,9 @@ TEST_F(KelmoAnalyzeTest, BadArgumentsAndFilesGiveTheirExitCodeAndMessage) {
        2,
        "line breaks"},
       {{s.c_str(), "--verbose"}, 2, "unknown argument '--verbose'"},
+      {{s.c_str(), "--value-range", "0.5"}, 2, "--value-range needs MIN:MAX"},
+      {{s.c_str(), "--value-range", "a:1"}, 2, "--value-range needs MIN:MAX"},
+      {{s.c_str(), "--value-range", "0:1x"}, 2, "--value-range needs MIN:MAX"},
       {{"missing.izl"}, 1, "Ne mogu procitati podatke!\nMolim pokusajte ponovo."},
       {{"broken.izl"}, 2, "Ne mogu procitati format #PAR taga!"},
       {{"unfinished.izl"}, 2, "Izlazna datoteka ne sadrži odgovarajuće podatke!"},

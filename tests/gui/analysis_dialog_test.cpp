@@ -122,6 +122,7 @@ class AnalysisDialogTest : public QObject {
   void observedParametersSwapAndWrap();
   void masterRoleFollowsThePreference();
   void linkedListReselectsByPrefix();
+  void strayClicksKeepTheListSelections();
   void ignoreMarkToggles();
   void selectedRunFollowsGridAndVrsta();
   void plotRefusals();
@@ -239,6 +240,27 @@ void AnalysisDialogTest::evaluationsRankAndPage() {
   QCOMPARE(d.page(), first);
   QTest::mouseClick(control<QPushButton>(&d, 1030), Qt::LeftButton);
   QCOMPARE(d.page(), first);
+}
+
+// The parameter lists keep their selections as list boxes do: a click below the last item or a
+// Ctrl+click on the selected item changes nothing, and the table stays.
+void AnalysisDialogTest::strayClicksKeepTheListSelections() {
+  CAnalizaDlg& d = open();
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  const QStringList table = gridRows(grid());
+  for (int id : {1089, 1088, 1092}) {
+    QListWidget* l = list(id);
+    const QString chosen = selected(l);
+    QVERIFY(!chosen.isEmpty());
+    QWidget* area = l->viewport();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() / 2, area->height() - 3));
+    QCOMPARE(selected(l), chosen);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier,
+                      l->visualItemRect(l->selectedItems().front()).center());
+    QCOMPARE(selected(l), chosen);
+  }
+  QCOMPARE(gridRows(grid()), table);
 }
 
 void AnalysisDialogTest::observedParametersSwapAndWrap() {

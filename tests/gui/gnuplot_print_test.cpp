@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/gnuplot/plot_files.h"
 #include "gui/gnuplot/gnuplot_console.h"
@@ -56,13 +60,16 @@ class GnuplotPrintTest : public QObject {
   void init();
   void okPrintsTheBytesGnuplotWrote();
   void cancelledPausePrintsNothing();
+  void printsWhileTheAnalysisDialogStaysOpen();
   void printingFailures_data();
   void printingFailures();
 
  private:
   bool runCups(const QString& program, const QStringList& arguments);
-  // Plots to the printer and answers the pause; returns after printAfterGnuplot.
-  void plotToPrinter(bool ok, const std::optional<QString>& printer);
+  // Plots to the printer from `window` and answers the pause; returns after printAfterGnuplot.
+  // With `click`, OK is clicked the way the window system delivers it; else answered in code.
+  void plotToPrinter(bool ok, const std::optional<QString>& printer, QWidget* window = nullptr,
+                     bool click = false);
 
   QTemporaryDir m_cups;
   QString m_socket;
@@ -164,7 +171,8 @@ void GnuplotPrintTest::init() {
   QFile::remove(m_cups.filePath(QStringLiteral("out/capture.prn")));
 }
 
-void GnuplotPrintTest::plotToPrinter(bool ok, const std::optional<QString>& printer) {
+void GnuplotPrintTest::plotToPrinter(bool ok, const std::optional<QString>& printer,
+                                     QWidget* window, bool click) {
   GnuplotFrame frame(m_dialogs, {[] {
                                    return GnuplotPaths{"gnuplot", {}, false};
                                  },
@@ -181,22 +189,32 @@ void GnuplotPrintTest::plotToPrinter(bool ok, const std::optional<QString>& prin
   const std::string plot = "plot sin(x) with lines\n";
   const QString script = frame.writeTemporaryFile(
       nullptr, kPlotScriptPrefix,
-      gnuplotFileBytes("set title \"Ispis\"\n" + plot +
-                       terminalLinesAfterPlot(GnuplotOutputFormat::Printer, {}, plot)));
-  QWidget window;
-  window.show();
-  GnuplotConsole* console = frame.launch(&window, frame.command({script}, false), false);
+      scriptFileBytes(scriptText("set title \"Ispis\"\n" + plot) +
+                      terminalLinesAfterPlot(GnuplotOutputFormat::Printer, {}, plot)));
+  QWidget ownWindow;
+  if (!window) {
+    window = &ownWindow;
+    window->show();
+  }
+  GnuplotConsole* console = frame.launch(window, frame.command({script}, false), false);
   QVERIFY(console);
-  connect(console, &GnuplotConsole::promptShown, this, [this, console, ok, &window] {
-    m_parentWasDisabled = !window.isEnabled();
+  connect(console, &GnuplotConsole::promptShown, this, [this, console, ok, click, window] {
+    m_parentWasDisabled = !window->isEnabled();
     m_prompt = console->prompt();
-    ok ? console->answerOk() : console->answerCancel();
+    auto* button = console->findChild<QPushButton*>(ok ? QStringLiteral("gnuplotOk")
+                                                       : QStringLiteral("gnuplotCancel"));
+    if (click) {
+      QTest::mouseClick(console->windowHandle(), Qt::LeftButton, {},
+                        button->mapTo(console, button->rect().center()));
+    } else {
+      ok ? console->answerOk() : console->answerCancel();
+    }
   });
-  frame.printAfterGnuplot(&window, console);
+  frame.printAfterGnuplot(window, console);
   // The script's Windows-1250 prompt reads as written.
   QCOMPARE(m_prompt, QStringLiteral("OK - ispis na pisač, Cancel - povratak bez ispisa"));
   QVERIFY(m_parentWasDisabled);  // its commands waited for gnuplot
-  QVERIFY(window.isEnabled());
+  QVERIFY(window->isEnabled());
   QCOMPARE(console->exitCode(), ok ? 0 : 1);
 }
 
@@ -227,6 +245,28 @@ void GnuplotPrintTest::cancelledPausePrintsNothing() {
   QVERIFY(m_dialogs.messages.empty());
   QTest::qWait(500);
   QVERIFY(!QFile::exists(m_cups.filePath(QStringLiteral("out/capture.prn"))));
+}
+
+void GnuplotPrintTest::printsWhileTheAnalysisDialogStaysOpen() {
+  // The analysis dialog is application-modal (exec()); the console must take the click anyway.
+  QDialog dialog;
+  bool printedWithDialogOpen = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    plotToPrinter(true, QStringLiteral("capture"), &dialog, true);
+    printedWithDialogOpen = dialog.isVisible() && m_chooserCalls == 1;
+    dialog.reject();
+  });
+  // A console the click cannot reach would wait for ever: give up after a while.
+  QTimer::singleShot(30000, &dialog, [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* console = qobject_cast<GnuplotConsole*>(window)) console->endGnuplot();
+    }
+  });
+  dialog.exec();
+  QVERIFY(printedWithDialogOpen);
+  QVERIFY(m_dialogs.messages.empty());
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_cups.filePath(QStringLiteral("out/capture.prn"))),
+                           20000);
 }
 
 void GnuplotPrintTest::printingFailures_data() {

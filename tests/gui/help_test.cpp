@@ -3,8 +3,13 @@
 #include <QAction>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "core/engine/print_format.h"
+#include "core/gnuplot/shell_access.h"
 #include "gui/help/help_window.h"
 #include "support/window_driver.h"
 
@@ -35,6 +40,7 @@ class HelpTest : public QObject {
   void menuBarOpensContentsAndAbout();
   void functionPageHasEveryFunction();
   void formatPageHasEveryCode();
+  void gnuplotFormatOfTheFormatPageRuns();
   void filePageDescribesBothFormats();
   void everyLinkedPageExists();
   void pagesSayWhatTheProgramDoes_data();
@@ -126,6 +132,43 @@ void HelpTest::formatPageHasEveryCode() {
   QVERIFY(text.contains("0.500000 +-0.250000 0.750000"));
 }
 
+// The page's print format for the Gnuplot display writes lines the real gnuplot runs, and Kelmo
+// hands them over without a question.
+void HelpTest::gnuplotFormatOfTheFormatPageRuns() {
+  const QString text = page(HelpWindow::kFormatTopic);
+  QVERIFY(text.contains(QStringLiteral("predaje Gnuplotu <b>kao naredbe</b>")));
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("<pre class=\"gnuplot-format\">([^<]*)</pre>")).match(text);
+  QVERIFY(match.hasMatch());
+  const std::string format = match.captured(1).toStdString();
+  CJedinka individual;
+  individual.x[0] = 0.5;
+  std::string lines = "#PAR V_POP=10, BR_B=26, M=5, BR_MUT=3, VRSTA=1/1\n";
+  for (int iteration : {12, 100}) {
+    individual.fitness = iteration / 100.0;
+    appendResultLine(lines, format, individual, PrintContext{1, 26, iteration, "proba.ul"});
+  }
+  lines += "#ANA1 1.00\n#ANA2 14\n#ANA3 1.000000\n";
+  QVERIFY2(lines.find("plot '-' with points\n  12 0.120000\ne\npause -1 \"dalje\"\n") !=
+               std::string::npos,
+           lines.c_str());
+  QVERIFY(!findShellAccess(lines));
+  QTemporaryDir dir;
+  QFile script(dir.filePath(QStringLiteral("rez.izl")));
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  script.write(QByteArray::fromStdString(lines));
+  script.close();
+  // The dumb terminal, and the pauses answered by the end of input.
+  QProcess gnuplot;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("GNUTERM"), QStringLiteral("dumb"));
+  gnuplot.setProcessEnvironment(environment);
+  gnuplot.setStandardInputFile(QProcess::nullDevice());
+  gnuplot.start(QStringLiteral("gnuplot"), {script.fileName()});
+  QVERIFY2(gnuplot.waitForFinished(20000), "gnuplot is not installed or did not end");
+  QVERIFY2(gnuplot.exitCode() == 0, gnuplot.readAllStandardError().constData());
+}
+
 void HelpTest::filePageDescribesBothFormats() {
   const QString text = page("datoteke.html");
   for (const char* key : {"# RBR_FJE 7", "# G -1.000000 1.000000", "vVELPOP", "K_MUT",
@@ -167,6 +210,9 @@ void HelpTest::pagesSayWhatTheProgramDoes_data() {
       << "datoteke.html"
       << "prosjek najboljih vrijednosti koje su vrste\ndosegle"
       << "prosječna najbolja vrijednost na kraju vrsta";
+  QTest::newRow("results go to gnuplot as commands, checked first")
+      << "format.html"
+      << "navodi prvi takav redak i pita želite li ih ipak predati\nGnuplotu" << QString();
   // The parameter file's own comment on O is part of the format and stays as it is.
   QTest::newRow("file comment on O kept")
       << "datoteke.html"

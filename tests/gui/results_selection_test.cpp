@@ -126,6 +126,7 @@ class ResultsSelectionTest : public QObject {
   void damagedRunCountListsABoundedNumberOfRuns();
   void showSelectedFindsTheFirstMatchingRun();
   void enterEscAndStopResults();
+  void strayClicksKeepTheSelection();
   void showResultsCommand_data();
   void showResultsCommand();
   void latestResultWhileRunning();
@@ -250,6 +251,40 @@ void ResultsSelectionTest::enterEscAndStopResults() {
   QCOMPARE(dialog.exec(), kSelectionStopped);
   QVERIFY(!dialog.isVisible());
   QVERIFY(dialogs.messages.empty());
+}
+
+// A list box keeps a selection once it has one: a click below the last item or a Ctrl+click on
+// the selected item leaves it selected, and the chosen run is still found.
+void ResultsSelectionTest::strayClicksKeepTheSelection() {
+  QTemporaryDir dir;
+  const QString path = writeFile(dir, "s.izl", series({{10, 8, 5, 3}, {20, 8, 5, 3}}, 2));
+  const std::vector<RunRecord> records = readIndex(path);
+  FakeDialogs dialogs;
+  RecordingGnuplot gnuplot;
+  COdabirRezDlg dialog(dialogs, nullptr, COdabirRezDlg::ShowWithGnuplot, path, records,
+                       std::make_unique<CPorukaDlg>(), &gnuplot);
+  QVERIFY(dialog.initialise());
+  dialog.resize(700, 400);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  select(control<QListWidget>(&dialog, 1088), "20");
+  select(control<QListWidget>(&dialog, 1089), "2");
+  for (int id : {1088, 1087, 1086, 1085, 1089}) {
+    auto* list = control<QListWidget>(&dialog, id);
+    const QString chosen = list->selectedItems().front()->text();
+    QWidget* area = list->viewport();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() / 2, area->height() - 3));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(), chosen);
+    const QRect item = list->visualItemRect(list->selectedItems().front());
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, item.center());
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(), chosen);
+  }
+  control<QPushButton>(&dialog, 1001)->click();
+  QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.messageTexts().join('|')));
+  QCOMPARE(gnuplot.runs.size(), std::size_t{1});
+  QCOMPARE(gnuplot.runs[0].title, QString("V_POP=20, BR_B=08, M=05, BR_MUT=03, VRSTA=2"));
 }
 
 enum class Answer { None, CloseView, Enter, Escape };

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "gui/results/crezdlg.h"
 #include "gui/results/text_view_area.h"
@@ -61,6 +62,8 @@ class ResultsViewTest : public QObject {
   void recordViewPastTheEndShowsEmptyLines();
   void linesAcrossReadChunks();
   void filesThatCannotBeShown();
+  void fileRewrittenWhileTheViewIsOpen_data();
+  void fileRewrittenWhileTheViewIsOpen();
 };
 
 void ResultsViewTest::scrollArithmetic_data() {
@@ -304,6 +307,51 @@ void ResultsViewTest::filesThatCannotBeShown() {
     QCOMPARE(view.exec(), int(QDialog::Rejected));
     QCOMPARE(dialogs.messageTexts(), QStringList{kViewCannotRead});
   }
+}
+
+void ResultsViewTest::fileRewrittenWhileTheViewIsOpen_data() {
+  QTest::addColumn<bool>("wholeFile");
+  QTest::addColumn<bool>("inPlace");  // truncated and written again, as kelmo-run does
+  QTest::newRow("whole file, rewritten in place") << true << true;
+  QTest::newRow("whole file, replaced by a new file") << true << false;
+  QTest::newRow("record, rewritten in place") << false << true;
+}
+
+// Another program rewrites the file while the view is open (kelmo-run, or --resume, on the same
+// output file): the view and "Kopiraj" keep showing what was read when the view opened.
+void ResultsViewTest::fileRewrittenWhileTheViewIsOpen() {
+  QFETCH(bool, wholeFile);
+  QFETCH(bool, inPlace);
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  const QByteArray par = "#PAR V_POP=10, BR_B=8, M=5, BR_MUT=3, VRSTA=1/1\r\n";
+  const QByteArray before = par + "   12: 0101 x=-0.333333, f(x)=0.711325\r\n   15: 0111\r\n";
+  const QString path = writeFile(dir, "out.izl", before);
+  std::unique_ptr<CRezDlg> view =
+      wholeFile ? std::make_unique<CRezDlg>(dialogs, nullptr, path)
+                : std::make_unique<CRezDlg>(dialogs, nullptr, path, "t", par.size(), 2);
+  QVERIFY(view->create());
+  const QStringList shown =
+      wholeFile ? QStringList{QString::fromLatin1(par.chopped(2)),
+                              "   12: 0101 x=-0.333333, f(x)=0.711325", "   15: 0111"}
+                : QStringList{"   12: 0101 x=-0.333333, f(x)=0.711325", "   15: 0111"};
+  QCOMPARE(shownLines(*view), shown);
+
+  // Other lines at other places, and a shorter file.
+  const QByteArray after = "#PAR V_POP=20, BR_B=16, M=10, BR_MUT=6, VRSTA=1/3\r\n 1: 1\r\n";
+  if (inPlace) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(after);
+  } else {
+    QVERIFY(QFile::remove(path));
+    writeFile(dir, "out.izl", after);
+  }
+  QCOMPARE(shownLines(*view), shown);
+  view->copyToClipboard();
+  QCOMPARE(QApplication::clipboard()->text(), shown.join("\r\n") + "\r\n");
+  view->area()->resize(600, 300);
+  view->area()->grab();  // painting reads the lines too
 }
 
 QTEST_MAIN(ResultsViewTest)

@@ -25,18 +25,20 @@ rank_pid() {  # rank number
 "$mpiexec" $flags -np 3 "$mpi" --seed 5 -u x.ul -i "$dir/part.izl" --quiet 2>/dev/null &
 job=$!
 victim=""
+killed=""
 while kill -0 "$job" 2>/dev/null; do
   size=$(stat -c %s part.izl 2>/dev/null || echo 0)
   [ -n "$victim" ] || victim=$(rank_pid 1)
   if [ -n "$victim" ] && [ "$size" -ge $((full_size / 4)) ]; then
-    kill -KILL "$victim"
+    # On a busy machine this look may come so late that the rank has already ended.
+    kill -KILL "$victim" 2>/dev/null && killed=1
     break
   fi
   sleep 0.02
 done
 status=0
 wait "$job" || status=$?
-if [ -z "$victim" ] || [ "$(stat -c %s part.izl)" -ge "$full_size" ]; then
+if [ -z "$killed" ] || [ "$(stat -c %s part.izl)" -ge "$full_size" ]; then
   echo "SKIP: the sweep ended before a rank could be killed"
   exit $skip
 fi

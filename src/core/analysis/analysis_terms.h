@@ -4,6 +4,7 @@
 // texts the lists, titles and cells show.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ std::int32_t parameterValue(const RunRecord& record, Parameter parameter);
 
 // The record that carries its combination's aggregates: the combination's last run.
 inline bool isFinalRecord(const RunRecord& record) { return record.run == record.runs; }
+
+// Whether the record's #ANA lines were read: a last run cut off before them keeps the reader's
+// defaults (ANA1 -1, ANA3 the lowest float), which no written aggregate has.
+inline bool hasAggregates(const RunRecord& record) {
+  return record.ANA1 >= 0.0f && record.ANA3 > std::numeric_limits<float>::lowest();
+}
 
 // A parameter value as the lists show it: "%02d".
 std::string listValueText(std::int32_t value);

@@ -18,4 +18,11 @@ struct HitInterval {
 // 0 to 1 (a combination whose #ANA1 line is missing).
 std::optional<HitInterval> hitInterval(float ana1, std::int32_t runs);
 
+// The interval of `hits` out of `n` counted runs (0 <= hits <= n, n > 0): the pooled
+// hit share of several combinations.
+HitInterval wilsonInterval(double hits, double n);
+
+// The hits of a combination: ANA1 x runs rounded; nothing when it has no hit share.
+std::optional<std::int64_t> hitCount(float ana1, std::int32_t runs);
+
 }  // namespace kelmo

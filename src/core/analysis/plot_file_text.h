@@ -1,7 +1,7 @@
 #pragma once
 
-// Plot scripts and data files are written like every other file of the program: Windows-1250
-// with CR LF line ends.
+// Plot data files are written like every other file of the program: Windows-1250 with CR LF line
+// ends. (Scripts, which hold names as their own bytes, go through scriptFileBytes().)
 
 #include <string>
 #include <string_view>

@@ -125,7 +125,7 @@ void appendRange(std::string& s, std::string_view axis, const TablePlotInput& in
 }
 
 std::string plotCommand3D(const GnuplotOptions& o, const std::string& path) {
-  const std::string file = "'" + gnuplotQuotedPath(path) + "'";
+  const std::string file = singleQuoted(path);
   if (o.lines3D && !o.points3D) return "splot " + file + " with lines \n";
   if (!o.lines3D && o.points3D) return "splot " + file + " with points\n";
   if (o.lines3D && o.points3D) return "splot " + file + " with linespoints\n";
@@ -133,7 +133,7 @@ std::string plotCommand3D(const GnuplotOptions& o, const std::string& path) {
 }
 
 std::string plotCommand2D(const GnuplotOptions& o, const std::string& path) {
-  const std::string file = "'" + gnuplotQuotedPath(path) + "'";
+  const std::string file = singleQuoted(path);
   std::string parts;
   const auto add = [&](std::string part) {
     parts += parts.empty() ? "" : ", ";
@@ -168,9 +168,9 @@ std::string script3D(const TablePlotInput& in, const WorkingValues& w) {
   appendSwitch(s, o.hiddenLines, "set hidden3d\n", "set nohidden3d\n");
   appendSwitch(s, o.key, "set key\n", "set nokey\n");
   appendSwitch(s, o.contours, "set contour surface\n", "set nocontour\n");
-  s += "set xlabel \"" + o.xAxisTitle + "\"\n";
-  s += "set ylabel \"" + o.yAxisTitle + "\"\n";
-  s += "set title \"" + o.title + " (min=";
+  s += "set xlabel \"" + scriptText(o.xAxisTitle, in.encoding) + "\"\n";
+  s += "set ylabel \"" + scriptText(o.yAxisTitle, in.encoding) + "\"\n";
+  s += "set title \"" + scriptText(o.title, in.encoding) + " (min=";
   appendNumber(s, w.smallestValue, e);
   s += " za X=";
   appendInt(s, w.smallestRow->x);
@@ -210,9 +210,9 @@ std::string script2D(const TablePlotInput& in, const WorkingValues& w, bool xCon
   std::string s;
   appendSwitch(s, o.grid, "set grid\n", "set nogrid\n");
   appendSwitch(s, o.key, "set key\n", "set nokey\n");
-  s += "set xlabel \"" + (xConstant ? o.yAxisTitle : o.xAxisTitle) + "\"\n";
+  s += "set xlabel \"" + scriptText(xConstant ? o.yAxisTitle : o.xAxisTitle, in.encoding) + "\"\n";
   // The title names the parameter that stays constant, with its value in the first row.
-  s += "set title \"" + o.title;
+  s += "set title \"" + scriptText(o.title, in.encoding);
   if (xConstant) {
     s += constantParameterFormat(w.firstRow->xParameter);
     appendInt(s, w.firstRow->x);
@@ -237,15 +237,6 @@ std::string script2D(const TablePlotInput& in, const WorkingValues& w, bool xCon
 }
 
 }  // namespace
-
-std::string gnuplotQuotedPath(std::string_view path) {
-  std::string out;
-  for (const char c : path) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
 
 std::optional<std::string> tablePlotRefusal(std::size_t rowCount, const PlotRanges& ranges) {
   if (rowCount <= 1) return std::string(kPlotNeedsTwoRows);

@@ -14,6 +14,7 @@
 #include "core/analysis/analysis_table.h"
 #include "core/analysis/analysis_terms.h"
 #include "core/gnuplot/gnuplot_options.h"
+#include "core/gnuplot/gnuplot_scripts.h"
 
 namespace kelmo {
 
@@ -35,8 +36,8 @@ struct PlotRanges {
   float valueMax = 0.0f;
 };
 
-// The lines a script carries after its plot command for the output format (the plot command is
-// handed over because the file formats plot it once more).
+// The lines a script carries after its plot command for the output format, as script text (the
+// plot command is handed over because the file formats plot it once more).
 using TerminalLinesAfterPlot = std::function<std::string(const std::string& plotCommand)>;
 
 struct TablePlotInput {
@@ -47,12 +48,14 @@ struct TablePlotInput {
   const GnuplotOptions& options;
   std::string dataPath;  // absolute: a "cd" in the terminal lines must not lose it
   TerminalLinesAfterPlot terminalLines;
+  ScriptEncoding encoding = ScriptEncoding::Windows1250;  // of the titles
 };
 
 struct TablePlot {
   bool threeD = false;
   std::string data;    // the data file's text, "\n" line ends
-  std::string script;  // the script's text (UTF-8, "\n" line ends)
+  std::string script;  // script text: the titles in the input's encoding, the data path as its
+                       // own bytes, "\n" line ends
 };
 
 // The refusals that come before anything is chosen or written: a table of at most one row, or
@@ -65,8 +68,5 @@ struct TablePlotResult {
   std::string refusal;
 };
 TablePlotResult buildTablePlot(const TablePlotInput& input);
-
-// A path as a gnuplot single-quoted string body: a quote is doubled, everything else kept.
-std::string gnuplotQuotedPath(std::string_view path);
 
 }  // namespace kelmo

@@ -6,9 +6,15 @@
 namespace kelmo {
 
 void lowerMinimaToMaxima(Experiment& experiment) {
-  for (ParamRow* row :
-       {&experiment.p1, &experiment.p2, &experiment.p3Percent, &experiment.p4Percent}) {
-    row->min = std::min(row->min, row->max);
+  for (ParamRow* row : {&experiment.p1, &experiment.p2}) row->min = std::min(row->min, row->max);
+  // The validation orders P3 and P4 by their counts at P1 max, so the larger percentage may be
+  // the minimum of a valid series; it is lowered only when its count there is the larger too.
+  const int population = experiment.p1.max;
+  for (ParamRow* row : {&experiment.p3Percent, &experiment.p4Percent}) {
+    if (row->min > row->max &&
+        percentCount(row->min, population) > percentCount(row->max, population)) {
+      row->min = row->max;
+    }
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace kelmo {
 
-// "&Niz eksperimenata 1": each minimum above its maximum (P1, P2, P3 %, P4 %) is lowered to it.
+// "&Niz eksperimenata 1": each minimum above its maximum is lowered to it: P1 and P2 by value,
+// P3 % and P4 % when their counts at P1 max are in the wrong order as well (as the validation
+// compares them), so that a valid series stays as it is.
 void lowerMinimaToMaxima(Experiment& experiment);
 
 // Tournament selection: each P4 percentage (min, max, step) below 10 is raised to 10.

@@ -147,6 +147,9 @@ std::string_view afterFirstBlank(std::string_view text) {
   return blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
 }
 
+// The key letter of a value line ("#", a blank, the key), or nothing for any other line.
+char keyOf(std::string_view text) { return text.size() >= 3 && text[0] == '#' ? text[2] : '\0'; }
+
 // The percentage that gives `count` at `base` under the percent-to-count rule: the smallest one
 // that does, so a count saved from a percentage loads back to a percentage of the same count.
 // When none does (at 100, 29 % computes to 28.999... and gives 28), count x 100 / base.
@@ -177,6 +180,15 @@ class Loader {
   LoadResult load(const std::string& path);
 
  private:
+  // Handles the line at `index`; false when the load cannot go on. `index` is left at the last
+  // line used (bounds span several lines).
+  bool handleLine(std::size_t& index);
+  // The counts of M and K_MUT are read against the population of a V line and, for K_MUT, the
+  // base of an A line. A count line that comes before the file's last such line is handled right
+  // after it, as if the file were in the writer's order; the index of the line it follows.
+  std::size_t countLineFollows(std::size_t index) const;
+  // Handles, in file order, the waiting count lines that follow the line at `index`.
+  void handleWaiting(std::size_t index, std::vector<std::size_t>& waiting);
   void selection(int value);
   // Reads the bounds from the G line at `index` and the DIM - 1 lines after it; false when
   // they fall short. `index` is left at the last bounds line.
@@ -199,8 +211,21 @@ class Loader {
   const RunValues& currentRun_;
   LoadResult result_;
   std::vector<Line> lines_;
+  std::optional<std::size_t> lastPopulationLine_;
+  std::optional<std::size_t> lastSelectionLine_;
   int dataPoints_ = 0;
 };
+
+std::size_t Loader::countLineFollows(std::size_t index) const {
+  const char key = keyOf(lines_[index].text);
+  std::size_t follows = index;
+  auto after = [&](const std::optional<std::size_t>& line) {
+    if (line && *line > follows) follows = *line;
+  };
+  if (key == 'M' || key == 'K') after(lastPopulationLine_);
+  if (key == 'K') after(lastSelectionLine_);
+  return follows;
+}
 
 void Loader::selection(int value) {
   if (value != 0 && value != 1) message("Vrijednost iza A mora biti 0 ili 1!");
@@ -264,6 +289,143 @@ void Loader::dataPoint(std::string_view text) {
   point.y = blank == std::string_view::npos ? 0.0 : leadingDouble(text.substr(blank + 1));
 }
 
+void Loader::handleWaiting(std::size_t index, std::vector<std::size_t>& waiting) {
+  std::vector<std::size_t> still;
+  for (std::size_t count : waiting) {
+    if (countLineFollows(count) == index) {
+      handleLine(count);
+    } else {
+      still.push_back(count);
+    }
+  }
+  waiting.swap(still);
+}
+
+bool Loader::handleLine(std::size_t& index) {
+  Experiment& r = result_.record;
+  RunValues& run = result_.runValues;
+  const std::string_view text = lines_[index].text;
+  if (text.empty() || text[0] == ' ' || text[0] == '\r') return true;
+  if (text[0] != '#') {
+    dataPoint(text);
+    return true;
+  }
+  if (text.size() < 3) return true;
+  const int value = leadingInt(afterFirstBlank(text.substr(2, kValueTextLength)));
+  switch (text[2]) {
+    case 'A':
+      selection(value);
+      break;
+    case 'B':
+      r.representation = Representation::Binary;
+      break;
+    case 'F':
+      r.representation = Representation::FloatingPoint;
+      break;
+    case 'D':
+      r.DIM = value;
+      if (r.DIM < 1 || r.DIM > kMaxDim) {
+        message(withNumber("Dimenzija mora biti izmedju 1 i ", kMaxDim, "!"));
+        r.DIM = 1;
+      }
+      break;
+    case 'G':
+      if (r.DIM == 0) {
+        message("Stavka DIM mora biti prije stavke/stavki G!\r\nGranice nece biti ucitane!!!");
+      } else if (!bounds(index)) {
+        return false;
+      }
+      break;
+    case 'I':
+      r.I = value;
+      if (r.I < 1) {
+        message(withNumber("Broj iteracija mora biti izmedju 1 i ", 2147483647));
+        r.I = 100;
+      }
+      break;
+    case 'J':
+      r.J = value;
+      if (r.J < 1 || r.J > kMaxRuns) {
+        message(withNumber("Broj vrsta mora biti izmedju 1 i ", kMaxRuns));
+        r.J = 1;
+      }
+      break;
+    case 'K': {
+      run.BR_MUT = value;
+      const long long limit = 10LL * run.V_POP;
+      if (run.BR_MUT < 0 || run.BR_MUT > limit) {
+        message(withNumber("Broj mutacija mora biti izmedju 0 i ", limit));
+        run.BR_MUT = 3;
+      }
+      if (run.BR_MUT > run.V_POP) {
+        message("Broj mutacija po iteraciji je veci od velicine populacije");
+      }
+      const int base = r.A == 0 ? 10 : r.p1.max;
+      if (base > 0) r.p4Percent.min = r.p4Percent.max = percentOfCount(run.BR_MUT, base, 1000);
+      result_.fileBR_MUT = run.BR_MUT;
+      break;
+    }
+    case 'M':
+      run.M = value;
+      if (run.M < 0 || run.M > run.V_POP - 2) {
+        message(withNumber("Broj jedinki za eliminaciju mora izmedju 0 i ", run.V_POP));
+        run.M = 5;
+      }
+      if (r.p1.max > 0) {
+        r.p3Percent.min = r.p3Percent.max = percentOfCount(run.M, r.p1.max, 100);
+      }
+      result_.fileM = run.M;
+      break;
+    case 'N':
+      run.BR_B = value;
+      if (run.BR_B < 1 || run.BR_B > kMaxBits) {
+        message("Broj bitova mora biti izmedju 1 i 31");
+        run.BR_B = 26;
+      }
+      r.p2.min = r.p2.max = run.BR_B;
+      break;
+    case 'O':
+      r.O = value;
+      if (r.O > 100) {
+        message("Ispis ne smije biti iznad 100 %");
+        r.O = 1;
+      }
+      break;
+    case 'R':
+      r.RBR_FJE = value;
+      if (r.RBR_FJE < 0 || r.RBR_FJE > 100) {
+        message("Redni broj funkcije mora biti izmedju 0 i 100");
+        r.RBR_FJE = 7;
+      }
+      break;
+    case 'S': {
+      // The format is the line from its fourth character on without the line end; a last
+      // line without a line end loses its last character instead.
+      std::string_view format = from(text, 3);
+      if (!lines_[index].ended && !format.empty()) format.remove_suffix(1);
+      // The format is a text: a NUL byte ends it.
+      format = format.substr(0, std::min(format.find('\0'), std::size_t{kMaxPrintFormatLength}));
+      r.printFormat = cp1250ToUtf8(format);
+      break;
+    }
+    case 'V':
+      run.V_POP = value;
+      if (run.V_POP < kMinPopulation || run.V_POP > kMaxPopulation) {
+        message("Velicina populacije mora biti izmedju 3 i 300");
+        run.V_POP = 10;
+      }
+      if (run.M > run.V_POP) run.M = run.V_POP;
+      r.p1.min = r.p1.max = run.V_POP;
+      break;
+    case 'v':
+      seriesRow(text);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
 LoadResult Loader::load(const std::string& path) {
   Experiment& r = result_.record;
   RunValues& run = result_.runValues;
@@ -290,127 +452,21 @@ LoadResult Loader::load(const std::string& path) {
   r.J = 1;
   selection(1);
 
-  // 7 - Line by line.
+  // 7 - Line by line; a count line that comes before the population or selection type it is
+  // counted in waits for it (see countLineFollows).
   for (std::size_t index = 0; index < lines_.size(); ++index) {
-    const std::string_view text = lines_[index].text;
-    if (text.empty() || text[0] == ' ' || text[0] == '\r') continue;
-    if (text[0] != '#') {
-      dataPoint(text);
+    const char key = keyOf(lines_[index].text);
+    if (key == 'V') lastPopulationLine_ = index;
+    if (key == 'A') lastSelectionLine_ = index;
+  }
+  std::vector<std::size_t> waiting;
+  for (std::size_t index = 0; index < lines_.size(); ++index) {
+    if (countLineFollows(index) != index) {
+      waiting.push_back(index);
       continue;
     }
-    if (text.size() < 3) continue;
-    const int value = leadingInt(afterFirstBlank(text.substr(2, kValueTextLength)));
-    switch (text[2]) {
-      case 'A':
-        selection(value);
-        break;
-      case 'B':
-        r.representation = Representation::Binary;
-        break;
-      case 'F':
-        r.representation = Representation::FloatingPoint;
-        break;
-      case 'D':
-        r.DIM = value;
-        if (r.DIM < 1 || r.DIM > kMaxDim) {
-          message(withNumber("Dimenzija mora biti izmedju 1 i ", kMaxDim, "!"));
-          r.DIM = 1;
-        }
-        break;
-      case 'G':
-        if (r.DIM == 0) {
-          message("Stavka DIM mora biti prije stavke/stavki G!\r\nGranice nece biti ucitane!!!");
-        } else if (!bounds(index)) {
-          return failed();
-        }
-        break;
-      case 'I':
-        r.I = value;
-        if (r.I < 1) {
-          message(withNumber("Broj iteracija mora biti izmedju 1 i ", 2147483647));
-          r.I = 100;
-        }
-        break;
-      case 'J':
-        r.J = value;
-        if (r.J < 1 || r.J > kMaxRuns) {
-          message(withNumber("Broj vrsta mora biti izmedju 1 i ", kMaxRuns));
-          r.J = 1;
-        }
-        break;
-      case 'K': {
-        run.BR_MUT = value;
-        const long long limit = 10LL * run.V_POP;
-        if (run.BR_MUT < 0 || run.BR_MUT > limit) {
-          message(withNumber("Broj mutacija mora biti izmedju 0 i ", limit));
-          run.BR_MUT = 3;
-        }
-        if (run.BR_MUT > run.V_POP) {
-          message("Broj mutacija po iteraciji je veci od velicine populacije");
-        }
-        const int base = r.A == 0 ? 10 : r.p1.max;
-        if (base > 0) r.p4Percent.min = r.p4Percent.max = percentOfCount(run.BR_MUT, base, 1000);
-        result_.fileBR_MUT = run.BR_MUT;
-        break;
-      }
-      case 'M':
-        run.M = value;
-        if (run.M < 0 || run.M > run.V_POP - 2) {
-          message(withNumber("Broj jedinki za eliminaciju mora izmedju 0 i ", run.V_POP));
-          run.M = 5;
-        }
-        if (r.p1.max > 0) {
-          r.p3Percent.min = r.p3Percent.max = percentOfCount(run.M, r.p1.max, 100);
-        }
-        result_.fileM = run.M;
-        break;
-      case 'N':
-        run.BR_B = value;
-        if (run.BR_B < 1 || run.BR_B > kMaxBits) {
-          message("Broj bitova mora biti izmedju 1 i 31");
-          run.BR_B = 26;
-        }
-        r.p2.min = r.p2.max = run.BR_B;
-        break;
-      case 'O':
-        r.O = value;
-        if (r.O > 100) {
-          message("Ispis ne smije biti iznad 100 %");
-          r.O = 1;
-        }
-        break;
-      case 'R':
-        r.RBR_FJE = value;
-        if (r.RBR_FJE < 0 || r.RBR_FJE > 100) {
-          message("Redni broj funkcije mora biti izmedju 0 i 100");
-          r.RBR_FJE = 7;
-        }
-        break;
-      case 'S': {
-        // The format is the line from its fourth character on without the line end; a last
-        // line without a line end loses its last character instead.
-        std::string_view format = from(text, 3);
-        if (!lines_[index].ended && !format.empty()) format.remove_suffix(1);
-        // The format is a text: a NUL byte ends it.
-        format = format.substr(0, std::min(format.find('\0'), std::size_t{kMaxPrintFormatLength}));
-        r.printFormat = cp1250ToUtf8(format);
-        break;
-      }
-      case 'V':
-        run.V_POP = value;
-        if (run.V_POP < kMinPopulation || run.V_POP > kMaxPopulation) {
-          message("Velicina populacije mora biti izmedju 3 i 300");
-          run.V_POP = 10;
-        }
-        if (run.M > run.V_POP) run.M = run.V_POP;
-        r.p1.min = r.p1.max = run.V_POP;
-        break;
-      case 'v':
-        seriesRow(text);
-        break;
-      default:
-        break;
-    }
+    if (!handleLine(index)) return failed();
+    if (index == lastPopulationLine_ || index == lastSelectionLine_) handleWaiting(index, waiting);
   }
 
   // 8 - The data points read.

@@ -46,7 +46,10 @@ inline constexpr std::size_t kMaxParameterFileSize = 256 * 1024;
 // is). Values out of range are replaced by their fallbacks, each with its message. The file is
 // opened for reading only, without blocking; anything but a regular file of at most
 // kMaxParameterFileSize bytes cannot be opened. Lines may end in CR LF, LF or CR alone. The counts
-// of "M" and "K_MUT" become the smallest percentages that give them back at P1 max. A file that
+// of "M" and "K_MUT" become the smallest percentages that give them back at P1 max. They are
+// checked and counted in the population and selection type the file ends with: a count line
+// before the last "V" (or, for "K_MUT", "A") line is read right after it, in the order the writer
+// uses, so that what is saved after any load loads back as written. A file that
 // cannot be read, or whose bounds lines fall short of its dimension, gives ok == false with the
 // message; the caller then keeps its current record. After a successful load the caller applies the
 // mode and validates (see validation.h).

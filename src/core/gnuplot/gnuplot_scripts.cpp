@@ -9,6 +9,7 @@ namespace {
 
 // The terminal and output lines of formats 1 to 4. The plot scripts draw cgm at 8 points, the
 // terminal scripts at 6. The eps terminal stands for the vector terminal gnuplot no longer has.
+// Text is plain in every file (the cgm terminal has no enhanced mode to turn off).
 std::string terminalLines(GnuplotOutputFormat format, const OutputTarget& target, int cgmPoints) {
   std::string out;
   if (format != GnuplotOutputFormat::Printer) out += "cd " + singleQuoted(target.directory) + "\n";
@@ -17,18 +18,18 @@ std::string terminalLines(GnuplotOutputFormat format, const OutputTarget& target
       out += "set terminal cgm solid 'Arial Bold' " + std::to_string(cgmPoints) + "\n";
       break;
     case GnuplotOutputFormat::Gif:
-      out += "set terminal gif\n";
+      out += "set terminal gif noenhanced\n";
       break;
     case GnuplotOutputFormat::Eps:
-      out += "set terminal postscript eps color\n";
+      out += "set terminal postscript eps color noenhanced\n";
       break;
     case GnuplotOutputFormat::Printer:
-      out += "set terminal pcl5\n";
+      out += "set terminal pcl5 noenhanced\n";
       return out + "set output " + doubleQuoted(kPrinterFileName) + "\n";
     case GnuplotOutputFormat::Screen:
       return {};
   }
-  return out + "set output " + doubleQuoted(target.fileName) + "\n";
+  return out + "set output " + singleQuoted(target.fileName) + "\n";
 }
 
 }  // namespace
@@ -42,6 +43,10 @@ OutputTarget splitOutputTarget(std::string_view fullPath) {
   return target;
 }
 
+bool fitsOnScriptLine(std::string_view name) {
+  return name.find_first_of("\r\n") == std::string_view::npos;
+}
+
 std::string pauseLine(GnuplotOutputFormat format) {
   switch (format) {
     case GnuplotOutputFormat::Screen:
@@ -53,7 +58,7 @@ std::string pauseLine(GnuplotOutputFormat format) {
     case GnuplotOutputFormat::Eps:
       return "pause -1 \"OK - ispis u .eps datoteku, Cancel - povratak bez ispisa\"\n";
     case GnuplotOutputFormat::Printer:
-      return "pause -1 \"OK - ispis na pisač, Cancel - povratak bez ispisa\"\n";
+      return scriptText("pause -1 \"OK - ispis na pisač, Cancel - povratak bez ispisa\"\n");
   }
   return {};
 }
@@ -72,17 +77,27 @@ std::string terminalScript(GnuplotOutputFormat format, const OutputTarget& targe
   return terminalLines(format, target, 6) + "replot\n";
 }
 
-std::string titleLine(std::string_view title) { return "set title " + doubleQuoted(title) + "\n"; }
+std::string titleLine(std::string_view title) {
+  return "set title " + doubleQuoted(scriptText(title)) + "\n";
+}
+
+std::string scriptText(std::string_view utf8, ScriptEncoding encoding) {
+  return encoding == ScriptEncoding::Utf8 ? std::string(utf8) : utf8ToCp1250(utf8);
+}
+
+std::string scriptFileBytes(std::string_view text) {
+  std::string bytes;
+  appendCrlf(bytes, text);
+  return bytes;
+}
 
 std::string gnuplotFileBytes(std::string_view utf8Text) {
-  std::string bytes;
-  appendCrlf(bytes, utf8ToCp1250(utf8Text));
-  return bytes;
+  return scriptFileBytes(scriptText(utf8Text));
 }
 
 std::string runScriptBytes(std::string_view titleUtf8,
                            const std::vector<std::string>& resultLines) {
-  std::string bytes = gnuplotFileBytes(titleLine(titleUtf8));
+  std::string bytes = scriptFileBytes(titleLine(titleUtf8));
   for (const std::string& line : resultLines) {
     bytes += line;
     bytes += "\r\n";

@@ -70,6 +70,20 @@ bool isSameExistingFile(const std::string& a, const std::string& b) {
          sameFile(first, second);
 }
 
+std::string linkedFilePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path file = path;
+  // As many links as the system follows in one open.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(file, error)) break;
+    const fs::path target = fs::read_symlink(file, error);
+    if (error) break;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return file.string();
+}
+
 void appendCrlf(std::string& out, std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {

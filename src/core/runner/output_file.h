@@ -28,6 +28,14 @@ bool isLatestLineFile(const std::string& path,
 // True when both paths name one existing file (the same name, or a link to the other).
 bool isSameExistingFile(const std::string& a, const std::string& b);
 
+// The refusal of the file of the latest result line as an output, after its name.
+inline constexpr const char* kLatestLineIsNoOutput =
+    " je privremena datoteka rezultata i ne moze biti izlazna datoteka!";
+
+// The file a write to `path` reaches: where the chain of links at `path` ends (`path` itself when
+// it is no link). A file written beside it and renamed over it goes there, so the links stay.
+std::string linkedFilePath(const std::string& path);
+
 class OutputFile : public ResultSink {
  public:
   enum class OpenMode { Overwrite, Append };

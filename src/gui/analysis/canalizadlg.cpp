@@ -22,6 +22,7 @@
 #include "gui/analysis/analysis_gnuplot.h"
 #include "gui/dialogs/cporukadlg.h"
 #include "gui/dialogs/dialog_service.h"
+#include "gui/dialogs/list_box.h"
 #include "gui/gnuplot/cgnuplotopcijedlg.h"
 #include "gui/grid/cmsflexgrid.h"
 #include "gui/results/crezdlg.h"
@@ -185,12 +186,7 @@ void CAnalizaDlg::place(QWidget* widget, int x, int y, int width, int height) {
   m_placements.push_back({widget, QRect(x, y, width, height)});
 }
 
-QListWidget* CAnalizaDlg::makeList(int id) {
-  auto* list = new QListWidget(this);
-  list->setObjectName(QString::number(id));
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  return list;
-}
+QListWidget* CAnalizaDlg::makeList(int id) { return new ListBox(id, this); }
 
 QLineEdit* CAnalizaDlg::makeEdit(int id) {
   auto* edit = new QLineEdit(this);

@@ -6,10 +6,12 @@
 #include "core/analysis/plot_file_text.h"
 #include "core/gnuplot/gnuplot_scripts.h"
 #include "core/gnuplot/plot_files.h"
+#include "core/gnuplot/shell_access.h"
 #include "core/runner/run_index.h"
 #include "core/runner/run_lines.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/gnuplot/gnuplot_frame.h"
+#include "gui/gnuplot/script_check.h"
 
 namespace kelmo {
 
@@ -48,15 +50,19 @@ void FrameAnalysisGnuplot::plotTable(QWidget* parent, const AnalysisPlotRequest&
   const QString dataPath =
       m_frame.writeTemporaryFile(parent, kPlotDataPrefix, plotFileBytes(data.plot->data));
   if (dataPath.isEmpty()) return;
-
-  input.dataPath = dataPath.toStdString();
+  // The script names the data file in a line of its own.
+  input.dataPath = QFile::encodeName(dataPath).toStdString();
+  if (!fitsOnScriptLine(input.dataPath)) {
+    m_dialogs.message(parent, QString::fromUtf8(kNameWithLineBreak) + dataPath);
+    return;
+  }
   input.terminalLines = [format, &target](const std::string& plotCommand) {
     return terminalLinesAfterPlot(format, target, plotCommand);
   };
   const TablePlotResult plot = buildTablePlot(input);
   if (!plot.plot) return;  // the same rows refuse the same way; reported above
   const QString script =
-      m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, plotFileBytes(plot.plot->script));
+      m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, scriptFileBytes(plot.plot->script));
   if (script.isEmpty()) return;
   // The table plot never takes the configuration file.
   launch(parent, {script}, false, format);
@@ -70,7 +76,7 @@ void FrameAnalysisGnuplot::showRun(QWidget* parent, const QString& outputFile,
     OutputTarget target;
     if (!chooseTarget(m_frame, parent, format, target)) return;
     terminal = m_frame.writeTemporaryFile(parent, kPlotScriptPrefix,
-                                          gnuplotFileBytes(terminalScript(format, target)));
+                                          scriptFileBytes(terminalScript(format, target)));
     if (terminal.isEmpty()) return;
   }
 
@@ -85,8 +91,9 @@ void FrameAnalysisGnuplot::showRun(QWidget* parent, const QString& outputFile,
     m_dialogs.message(parent, QString::fromUtf8(kCannotReadData), MessageIcon::Warning);
     return;
   }
-  const QString script =
-      m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, runScriptBytes(description, lines));
+  const std::string bytes = runScriptBytes(description, lines);
+  if (!allowScriptCommands(m_dialogs, parent, outputFile, findShellAccess(bytes))) return;
+  const QString script = m_frame.writeTemporaryFile(parent, kPlotScriptPrefix, bytes);
   if (script.isEmpty()) return;
   QStringList scripts{script};
   if (!terminal.isEmpty()) scripts << terminal;
@@ -97,10 +104,7 @@ void FrameAnalysisGnuplot::launch(QWidget* parent, const QStringList& scripts,
                                   bool takesConfiguration, GnuplotOutputFormat format) {
   const bool printing = format == GnuplotOutputFormat::Printer;
   if (printing) GnuplotFrame::removePrinterFile();
-  GnuplotCommand command = m_frame.command(scripts, takesConfiguration);
-  // The scripts are Windows-1250 text: without saying so, gnuplot would draw "č" of the axis
-  // titles as a broken UTF-8 sequence. A configuration file loaded after this may still change it.
-  command.arguments.insert(command.arguments.begin(), {"-e", "set encoding cp1250"});
+  const GnuplotCommand command = m_frame.command(scripts, takesConfiguration);
   GnuplotConsole* console = m_frame.launch(parent, command, false);
   if (printing && console) m_frame.printAfterGnuplot(parent, console);
 }

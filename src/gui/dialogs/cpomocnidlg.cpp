@@ -23,6 +23,7 @@ CPomocniDlg::CPomocniDlg(QWidget* owner, const QString& caption, const QString& 
 
   m_text = new QLabel(displayText(text), this);
   m_text->setObjectName(QStringLiteral("1052"));
+  m_text->setTextFormat(Qt::PlainText);  // a question may quote a file's line, "<" and all
   m_text->setAlignment(Qt::AlignCenter);
   m_text->setWordWrap(true);
   m_text->setMinimumWidth(320);

@@ -9,6 +9,7 @@
 #include "core/gnuplot/plot_files.h"
 #include "gui/dialogs/dialog_service.h"
 #include "gui/gnuplot/gnuplot_console.h"
+#include "gui/gnuplot/gnuplot_processes.h"
 #include "gui/gnuplot/printer_chooser.h"
 #include "gui/gnuplot/raw_printer.h"
 
@@ -22,6 +23,10 @@ QString fromLocalPath(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The plot windows left on screen by finished gnuplots close at SIGTERM at once; this is only
+// for one that does not.
+constexpr auto kPlotWindowsGrace = std::chrono::milliseconds(2000);
+
 struct TargetDialog {
   const char* extension;
   const char* label;
@@ -32,10 +37,14 @@ struct TargetDialog {
 GnuplotFrame::GnuplotFrame(DialogService& dialogs, Settings settings)
     : m_dialogs(dialogs),
       m_settings(std::move(settings)),
-      m_printerChooser(std::make_unique<QtPrinterChooser>()) {}
+      m_printerChooser(std::make_unique<QtPrinterChooser>()),
+      m_markPrefix(newGnuplotMarkPrefix()) {}
 
 GnuplotFrame::~GnuplotFrame() {
+  // 1 - The gnuplots that still run end, and with them their plot windows.
   for (const QPointer<GnuplotConsole>& console : m_consoles) delete console.data();
+  // 2 - The plot windows of finished gnuplots (-persist), whether their consoles are open or not.
+  endMarkedProcesses(m_markPrefix, MarkMatch::Prefix, kPlotWindowsGrace);
 }
 
 void GnuplotFrame::setPrinterChooser(std::unique_ptr<PrinterChooser> chooser) {
@@ -69,8 +78,12 @@ std::optional<OutputTarget> GnuplotFrame::chooseOutputTarget(QWidget* parent,
   request.confirmOverwrite = false;
   const QString path = m_dialogs.saveFile(parent, request);
   if (path.isEmpty()) return std::nullopt;
-  OutputTarget target = splitOutputTarget(QFileInfo(path).absoluteFilePath().toStdString());
-  return target;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (!fitsOnScriptLine(localPath(absolute))) {
+    m_dialogs.message(parent, QString::fromUtf8(kNameWithLineBreak) + absolute);
+    return std::nullopt;
+  }
+  return splitOutputTarget(localPath(absolute));
 }
 
 QString GnuplotFrame::writeTemporaryFile(QWidget* parent, std::string_view prefix,
@@ -93,7 +106,13 @@ void GnuplotFrame::removePrinterFile() { QFile::remove(QString::fromLatin1(kPrin
 GnuplotCommand GnuplotFrame::command(const QStringList& scripts, bool takesConfiguration) const {
   std::vector<std::string> files;
   for (const QString& script : scripts) files.push_back(localPath(script));
-  return gnuplotCommand(m_settings.paths(), takesConfiguration, files);
+  GnuplotCommand command = gnuplotCommand(m_settings.paths(), takesConfiguration, files);
+  // Kelmo's command files and output files are Windows-1250 text: without saying so, gnuplot
+  // would draw "č" as a broken UTF-8 sequence. A configuration file loaded after this may still
+  // change it. An interactive gnuplot reads the console's UTF-8 input.
+  if (!scripts.isEmpty())
+    command.arguments.insert(command.arguments.begin(), {"-e", "set encoding cp1250"});
+  return command;
 }
 
 GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& command,
@@ -101,12 +120,13 @@ GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& comm
   GnuplotCommand started = command;
   // After its files gnuplot would end; "-" makes it go on reading commands from the console.
   if (interactive && !started.arguments.empty()) started.arguments.emplace_back("-");
-  auto console = std::make_unique<GnuplotConsole>(started, m_terminal, interactive);
+  const QString mark = QString::fromStdString(m_markPrefix) + QString::number(++m_launched);
+  auto console = std::make_unique<GnuplotConsole>(started, m_terminal, interactive, mark);
   if (command.program.empty() || !console->start()) {
     m_dialogs.message(parent, QString::fromUtf8(kCannotStartGnuplot));
     return nullptr;
   }
-  console->show();
+  console->showOnTop();
   // Forget consoles the user has closed and whose gnuplot has ended.
   std::erase_if(m_consoles, [](const QPointer<GnuplotConsole>& c) {
     if (!c) return true;
@@ -119,8 +139,8 @@ GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& comm
 }
 
 void GnuplotFrame::printAfterGnuplot(QWidget* parent, GnuplotConsole* console) {
-  // 1 - Wait for gnuplot to end. The console stays usable (it has no parent); the window that
-  // asked stays painted, but its commands wait.
+  // 1 - Wait for gnuplot to end. The console stays usable (no dialog blocks it); the window
+  // that asked stays painted, but its commands wait.
   if (console && console->isRunning()) {
     QWidget* window = parent ? parent->window() : nullptr;
     const bool wasEnabled = window && window->isEnabled();

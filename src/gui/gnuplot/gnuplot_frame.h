@@ -5,14 +5,17 @@
 // and printing its printer file. A plot runs: choose the target (formats 1-3), write its files,
 // build the command, launch, and for the printer format print after gnuplot.
 //
-// The frame owns the console of every gnuplot it started; destroying it ends those that still
-// run. Failures are reported through the DialogService with the program's messages.
+// The frame owns the console of every gnuplot it started; destroying it (Kelmo closing) ends
+// those that still run and closes every plot window of its gnuplots, including those a finished
+// gnuplot left on screen. Failures are reported through the DialogService with the program's
+// messages.
 
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +48,8 @@ class GnuplotFrame {
   void setPrinterChooser(std::unique_ptr<PrinterChooser> chooser);
 
   // The save dialog of formats 1-3, opened in the current working folder. Nothing when
-  // cancelled (the plot is then abandoned without a message) or for the other formats.
+  // cancelled (the plot is then abandoned without a message) or for the other formats; nothing
+  // after a message when the name holds a line break, which no script line can carry.
   std::optional<OutputTarget> chooseOutputTarget(QWidget* parent, GnuplotOutputFormat format);
 
   // Writes `bytes` into a new temporary file with the prefix ("KMP" scripts, "KMD" data) and
@@ -56,9 +60,11 @@ class GnuplotFrame {
   static void removePrinterFile();
 
   // The command of the current settings for `scripts`; `takesConfiguration` as the plot says.
+  // Scripts are read as Windows-1250 (`set encoding cp1250` before them).
   GnuplotCommand command(const QStringList& scripts, bool takesConfiguration) const;
 
-  // Starts gnuplot with its console. Null after showing the message when it cannot be started.
+  // Starts gnuplot with its console, shown on top (over a modal dialog that is open, and usable
+  // while it stays open). Null after showing the message when it cannot be started.
   GnuplotConsole* launch(QWidget* parent, const GnuplotCommand& command, bool interactive);
 
   // The printer format after the launch: waits for gnuplot to end (the window stays painted,
@@ -74,6 +80,10 @@ class GnuplotFrame {
   QString m_terminal = QStringLiteral("qt noenhanced");
   std::unique_ptr<PrinterChooser> m_printerChooser;
   std::vector<QPointer<GnuplotConsole>> m_consoles;
+  // The environment mark of this frame's gnuplots (see gnuplot_processes.h), and how many it
+  // started: each gets the prefix and its number.
+  std::string m_markPrefix;
+  int m_launched = 0;
 };
 
 }  // namespace kelmo

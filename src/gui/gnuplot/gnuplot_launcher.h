@@ -1,7 +1,9 @@
 #pragma once
 
 // The results plots: gnuplot on an output file, on the latest result line, interactively, or on
-// the script of one run of a series. The main window installs it as its ResultsGnuplot.
+// the script of one run of a series. The main window installs it as its ResultsGnuplot. Every
+// script made of result lines is looked at first, and a line that could reach the shell through
+// gnuplot is asked about.
 
 #include <memory>
 
@@ -21,6 +23,10 @@ class GnuplotLauncher final : public ResultsGnuplot {
   GnuplotFrame& frame() { return m_frame; }
 
  private:
+  // The script gnuplot gets for a file of results once it has been looked at; empty when the
+  // plot is abandoned (after a message or the user's "Ne").
+  QString checkedScript(const QString& file);
+
   DialogService& m_dialogs;
   QWidget* m_parent;
   GnuplotFrame m_frame;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QUrl;
 
 namespace kelmo {
 
@@ -95,6 +97,9 @@ class CKmDlg : public QMainWindow {
   void setResultsGnuplot(std::unique_ptr<ResultsGnuplot> gnuplot);
   // Gnuplot for the analysis; without one it plots through the results plots' frame.
   void setAnalysisGnuplot(std::unique_ptr<AnalysisGnuplot> gnuplot);
+  // Opens a finished report in the desktop's browser; tests put a recording fake in its place.
+  using DesktopOpener = std::function<bool(const QUrl&)>;
+  void setDesktopOpener(DesktopOpener opener);
   // The analysis dialog while it is open (tests drive it from inside its modal loop).
   CAnalizaDlg* openAnalysis() const { return m_openAnalysis; }
 
@@ -112,6 +117,7 @@ class CKmDlg : public QMainWindow {
   void onStartEvolution();    // 1001: starts a run, or stops the run in progress
   void onShowResults();       // 1039: the output file, one run of it or the latest result
   void onAnalysis();          // 1044: the analysis of the output file's series
+  void onSweepReport();       // "Izvještaj o rezultatima...": the report beside the output file
   void onAbout();
   void onHelpContents();
   void onOptions();  // 1038 and the menu item "&Opcije"
@@ -289,6 +295,8 @@ class CKmDlg : public QMainWindow {
   CMSFlexGrid* m_dataGrid = nullptr;        // 1029
   StatusPanes* m_status = nullptr;          // 59138
   QAction* m_optionsAction = nullptr;
+  QAction* m_reportAction = nullptr;
+  DesktopOpener m_openOnDesktop;  // QDesktopServices::openUrl when empty
   std::unique_ptr<HelpWindow> m_help;
   std::unique_ptr<ResultsGnuplot> m_gnuplotForResults;
   std::unique_ptr<AnalysisGnuplot> m_analysisGnuplot;

@@ -144,6 +144,9 @@ void CKmDlg::createMenu() {
   m_optionsAction = system->addAction(QStringLiteral("&Opcije"));
   m_optionsAction->setObjectName(QStringLiteral("32"));
   connect(m_optionsAction, &QAction::triggered, this, &CKmDlg::onOptions);
+  m_reportAction = system->addAction(QStringLiteral("Izvještaj o rezultatima..."));
+  m_reportAction->setObjectName(QStringLiteral("sweepReport"));
+  connect(m_reportAction, &QAction::triggered, this, &CKmDlg::onSweepReport);
   system->addSeparator();
   QAction* aboutSystem = system->addAction(QStringLiteral("O progr&amu..."));
   aboutSystem->setObjectName(QStringLiteral("101"));

@@ -261,6 +261,7 @@ void CKmDlg::runInParallel(SweepFile& file, int workers) {
 void CKmDlg::setRunControls(bool running) {
   for (int id : kLockedDuringRun) m_controls.value(id)->setEnabled(!running);
   m_boundsGrid->setEnabled(!running);
+  m_reportAction->setEnabled(!running);  // the file is still being written
   if (running) {
     m_analysisEnabledBeforeRun = m_analysisButton->isEnabled();
     m_analysisButton->setEnabled(false);

@@ -14,19 +14,13 @@
 
 #include "gui/dialogs/cporukadlg.h"
 #include "gui/dialogs/dialog_service.h"
+#include "gui/dialogs/list_box.h"
 #include "gui/results/crezdlg.h"
 #include "gui/results/results_gnuplot.h"
 
 namespace kelmo {
 
 namespace {
-
-QListWidget* makeList(int id, QWidget* parent) {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(QString::number(id));
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  return list;
-}
 
 // The texts of one list, each once, added in one go in text order ("10", "100", "20").
 class ListTexts {
@@ -64,11 +58,11 @@ COdabirRezDlg::COdabirRezDlg(DialogService& dialogs, QWidget* parent, DisplayMod
       m_gnuplot(gnuplot) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  m_populationList = makeList(1088, this);
-  m_bitsList = makeList(1087, this);
-  m_eliminatedList = makeList(1086, this);
-  m_mutationsList = makeList(1085, this);
-  m_runList = makeList(1089, this);
+  m_populationList = new ListBox(1088, this);
+  m_bitsList = new ListBox(1087, this);
+  m_eliminatedList = new ListBox(1086, this);
+  m_mutationsList = new ListBox(1085, this);
+  m_runList = new ListBox(1089, this);
 
   auto* grid = new QGridLayout;
   const std::array<QString, 5> captions = {

@@ -3,7 +3,8 @@
 // The text results view: a modal, resizable, read-only window that shows a text file, or the
 // result lines of one run of an output file, colours the "#PAR" and "#ANA" tags, and copies
 // everything it holds to the clipboard ("Kopiraj" in its right-click menu). The lines are read
-// when the view is created; their text is fetched from the file as it is painted.
+// when the view is created, into a private copy of the file's bytes that painting and copying
+// read from, so the view does not follow later changes of the file.
 
 #include <QDialog>
 #include <cstdint>

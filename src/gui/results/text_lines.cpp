@@ -1,12 +1,14 @@
 #include "gui/results/text_lines.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 constexpr int kOpenAttempts = 10;
+// A file rewritten while it is read is read again, this many times in all.
+constexpr int kLoadAttempts = 3;
 
 // pread that goes on after interrupted and short reads; the bytes read, or -1 on an error.
 std::int64_t readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
@@ -32,6 +36,52 @@ std::int64_t readAt(int fd, char* buffer, std::size_t size, std::int64_t offset)
   return static_cast<std::int64_t>(done);
 }
 
+bool writeAt(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Opens the file to show: non-blocking, so that a FIFO given as the file cannot hang the window;
+// only regular files are shown. -1 when it cannot be opened.
+int openSource(const std::string& path) {
+  int fd = -1;
+  for (int attempt = 0; attempt < kOpenAttempts && fd < 0; ++attempt) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// An unnamed file for the copy: in the temporary folder (it vanishes with its descriptor), or in
+// memory when that folder cannot take one.
+int openCopy() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  const std::string directory = error ? std::string("/tmp") : folder.string();
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = directory + "/kelmo-view-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    ::unlink(name.c_str());
+    return fd;
+  }
+  return ::memfd_create("kelmo-view", MFD_CLOEXEC);
+}
+
 }  // namespace
 
 TextLines::~TextLines() { close(); }
@@ -44,59 +94,66 @@ void TextLines::close() {
   lineCount_ = longest_ = totalBytes_ = 0;
 }
 
-TextLines::Load TextLines::open(const std::string& path) {
-  close();
-  // Non-blocking, so that a FIFO given as the file cannot hang the window; only regular files
-  // are shown.
-  for (int attempt = 0; attempt < kOpenAttempts && fd_ < 0; ++attempt) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
-  if (fd_ < 0) return Load::CannotRead;
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close();
-    return Load::CannotRead;
-  }
-  return Load::Ok;
-}
-
 TextLines::Load TextLines::loadWholeFile(const std::string& path) {
-  const Load opened = open(path);
-  if (opened != Load::Ok) return opened;
-  const Load scanned = scan(0, std::numeric_limits<std::int64_t>::max());
-  if (scanned != Load::Ok) close();
-  return scanned;
+  return load(path, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 TextLines::Load TextLines::loadRecord(const std::string& path, std::int64_t start,
                                       std::int32_t count) {
-  const Load opened = open(path);
-  if (opened != Load::Ok) return opened;
   const std::int64_t wanted = std::max<std::int32_t>(count, 0);
-  const Load scanned = scan(std::max<std::int64_t>(start, 0), wanted);
-  if (scanned != Load::Ok) {
-    close();
-    return scanned;
-  }
+  const Load loaded = load(path, std::max<std::int64_t>(start, 0), wanted);
+  if (loaded != Load::Ok) return loaded;
   // The lines past the end of the file are there, empty.
   totalBytes_ += 2 * (wanted - lineCount_);
   lineCount_ = wanted;
   return Load::Ok;
 }
 
-TextLines::Load TextLines::scan(std::int64_t start, std::int64_t maxLines) {
+TextLines::Load TextLines::load(const std::string& path, std::int64_t start,
+                                std::int64_t maxLines) {
+  for (int attempt = 0; attempt < kLoadAttempts; ++attempt) {
+    close();
+    const int source = openSource(path);
+    if (source < 0) return Load::CannotRead;
+    fd_ = openCopy();
+    if (fd_ < 0) {
+      ::close(source);
+      return Load::NoMemory;
+    }
+    std::int64_t copied = 0;
+    const Load scanned = scan(source, start, maxLines, copied);
+    // Read once more: a file rewritten while it was copied would leave a copy that mixes the
+    // old bytes with the new ones.
+    const bool unchanged = scanned == Load::Ok && copyMatches(source, start, copied);
+    ::close(source);
+    if (scanned != Load::Ok) {
+      close();
+      return scanned;
+    }
+    if (unchanged) return Load::Ok;
+  }
+  close();
+  return Load::CannotRead;
+}
+
+TextLines::Load TextLines::scan(int source, std::int64_t start, std::int64_t maxLines,
+                                std::int64_t& copied) {
   try {
     std::vector<char> buffer(kChunk);
-    std::int64_t offset = start;
-    std::int64_t lineStart = start;
+    // Offsets in the copy: byte `start` of the file is its byte 0.
+    std::int64_t offset = 0;
+    std::int64_t lineStart = 0;
     char previous = 0;  // the byte before the current one, across chunks
     auto endLine = [&](std::int64_t end, bool carriageReturn) {
       addLine(lineStart, end - lineStart - (carriageReturn ? 1 : 0));
     };
     while (lineCount_ < maxLines) {
-      const std::int64_t got = readAt(fd_, buffer.data(), buffer.size(), offset);
+      const std::int64_t got = readAt(source, buffer.data(), buffer.size(), start + offset);
       if (got < 0) return Load::CannotRead;
       if (got == 0) break;
+      if (!writeAt(fd_, buffer.data(), static_cast<std::size_t>(got), offset)) {
+        return Load::NoMemory;  // no room for the copy
+      }
       const char* begin = buffer.data();
       const char* end = begin + got;
       const char* cursor = begin;
@@ -114,9 +171,29 @@ TextLines::Load TextLines::scan(std::int64_t start, std::int64_t maxLines) {
     }
     // A last line without a line end.
     if (lineCount_ < maxLines && offset > lineStart) endLine(offset, previous == '\r');
+    copied = offset;
     return Load::Ok;
   } catch (const std::bad_alloc&) {
     return Load::NoMemory;
+  }
+}
+
+bool TextLines::copyMatches(int source, std::int64_t start, std::int64_t copied) const {
+  try {
+    std::vector<char> original(kChunk);
+    std::vector<char> copy(kChunk);
+    for (std::int64_t offset = 0; offset < copied;) {
+      const auto size = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(kChunk), copied - offset));
+      const std::int64_t got = readAt(source, original.data(), size, start + offset);
+      if (got != static_cast<std::int64_t>(size)) return false;
+      if (readAt(fd_, copy.data(), size, offset) != got) return false;
+      if (std::memcmp(original.data(), copy.data(), size) != 0) return false;
+      offset += got;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
 
@@ -148,7 +225,6 @@ std::string TextLines::text(std::int64_t line, std::int64_t column, std::int64_t
       fd_, text.data(), text.size(),
       blocks_[static_cast<std::size_t>(line >> kBlockBits)]->starts[line & (kBlockSize - 1)] +
           column);
-  // A file cut short since it was loaded shows what is left of it.
   text.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
   return text;
 }

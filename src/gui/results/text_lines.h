@@ -1,9 +1,11 @@
 #pragma once
 
-// The lines of a text file as the results view shows them, read on demand: loading scans the
-// file once and keeps only where each line starts, so a view of a long output file costs eight
-// bytes per line instead of a copy of the text. The file stays open while the object lives;
-// the bytes of a line are read again whenever they are asked for.
+// The lines of a text file as the results view shows them. Loading reads the file once, copies
+// the bytes it read into a private unnamed temporary file and keeps where each line starts in
+// that copy; the text of a line is read back from the copy whenever it is asked for. So a view
+// of a long output file costs disk rather than memory (twelve bytes a line), and it shows what
+// the file held when it was loaded even when another program rewrites the file later (a
+// kelmo-run on the same output file), never pieces of the new bytes at the old places.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,8 @@ class TextLines {
   TextLines& operator=(const TextLines&) = delete;
 
   // Every line of the file. Accepts "\r\n" and "\n" line ends; a last line without one counts.
+  // A file that keeps changing while it is read (the copy differs from the file read once
+  // more) gives CannotRead after a few attempts; a file that only grows at its end is fine.
   Load loadWholeFile(const std::string& path);
   // `count` lines starting at byte `start`; lines past the end of the file are empty.
   Load loadRecord(const std::string& path, std::int64_t start, std::int32_t count);
@@ -38,12 +42,16 @@ class TextLines {
                    std::int64_t count = INT64_MAX) const;
 
  private:
-  Load open(const std::string& path);
-  // Scans from `start` and records line starts until `maxLines` lines or the end of the file.
-  Load scan(std::int64_t start, std::int64_t maxLines);
+  // Opens the file, copies its lines from `start` (at most `maxLines`) and checks the copy.
+  Load load(const std::string& path, std::int64_t start, std::int64_t maxLines);
+  // Scans `source` from `start`, copying what it reads to the copy and recording line starts
+  // until `maxLines` lines or the end of the file; `copied` is the number of bytes copied.
+  Load scan(int source, std::int64_t start, std::int64_t maxLines, std::int64_t& copied);
+  // Whether `source` still holds, from `start`, the `copied` bytes of the copy.
+  bool copyMatches(int source, std::int64_t start, std::int64_t copied) const;
   void close();
 
-  int fd_ = -1;
+  int fd_ = -1;  // the private copy
   // Where each line present in the file starts, and its length without the line end (a line
   // longer than 4 GiB shows its first 4 GiB), in blocks that are never moved once filled, so the
   // tables grow without copies and take 12 bytes a line.

@@ -34,13 +34,16 @@ class GnuplotAcceptanceTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << plotFileBytes(text);
   }
+  void writeScript(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << scriptFileBytes(text);
+  }
 
   // Writes the plot's files and runs gnuplot on the script.
   void expectAccepted(const TablePlotInput& input, const std::string& label) {
     const TablePlotResult result = buildTablePlot(input);
     ASSERT_TRUE(result.plot) << label << ": " << result.refusal;
     write("KMD1", result.plot->data);
-    write("KMP1", result.plot->script);
+    writeScript("KMP1", result.plot->script);
     const testing::GnuplotRun run = testing::runGnuplot(dir, {"KMP1"});
     EXPECT_EQ(run.exitCode, 0) << label << "\n" << result.plot->script << run.errors;
   }
@@ -66,8 +69,9 @@ std::string terminalLines(GnuplotOutputFormat format, const fs::path& dir,
       return "pause -1 \"OK - ispis u .eps datoteku, Cancel - povratak bez ispisa\"\n" + cd +
              "set terminal postscript eps color\nset output \"out.eps\"\n" + plot;
     case GnuplotOutputFormat::Printer:
-      return "pause -1 \"OK - ispis na pisač, Cancel - povratak bez ispisa\"\n"
-             "set terminal pcl5\nset output \"OUT.PRN\"\n" +
+      return scriptText(
+                 "pause -1 \"OK - ispis na pisač, Cancel - povratak bez ispisa\"\n"
+                 "set terminal pcl5\nset output \"OUT.PRN\"\n") +
              plot;
   }
   return {};

@@ -54,7 +54,7 @@ TEST(TablePlotTest, SurfaceScriptAndDataForASmallTable) {
       "set hidden3d\n"
       "set nokey\n"
       "set nocontour\n"
-      "set xlabel \"Veličina populacije\"\n"
+      "set xlabel \"Veli\xE8ina populacije\"\n"  // Windows-1250, as the file holds it
       "set ylabel \"Broj bitova\"\n"
       "set title \"M = 05, BR_MUT = 03 (min=0.200000 za X=20,Y=9; max=1.000000 za X=20,Y=8)\"\n"
       "set zrange [0:1]\n"
@@ -222,9 +222,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "set xtics -2147483648,4294967295,2147483647\nset ytics 1,1,2\n"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(TablePlotTest, PathQuotesAreDoubledForGnuplot) {
-  EXPECT_EQ(gnuplotQuotedPath("/home/o'brien/a.dat"), "/home/o''brien/a.dat");
-  EXPECT_EQ(gnuplotQuotedPath("/tmp/KMD1"), "/tmp/KMD1");
+// The data path keeps its own bytes in single quotes while the titles become Windows-1250, or
+// stay UTF-8 for a script that says so.
+TEST(TablePlotTest, DataPathKeepsItsBytesAndTitlesTheirEncoding) {
+  const std::vector<TableRow> rows = {row(10, 8, 0.5f), row(20, 8, 0.7f), row(30, 8, 1.0f)};
+  GnuplotOptions options;
+  options.title = "\u010Cvor";
+  TablePlotInput input{rows,   Evaluation::Hits, {10, 30, 8, 8, 0.0f, 1.0f},
+                       40,     options,          "/tmp/o'brien \u010D\u0107\u017E/KMD1",
+                       nullptr};
+  std::string script = buildTablePlot(input).plot->script;
+  EXPECT_NE(script.find("plot '/tmp/o''brien \xC4\x8D\xC4\x87\xC5\xBE/KMD1'"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("set title \"\xC8vor, BR_B = 8"), std::string::npos) << script;
+  input.encoding = ScriptEncoding::Utf8;
+  script = buildTablePlot(input).plot->script;
+  EXPECT_NE(script.find("set title \"\u010Cvor, BR_B = 8"), std::string::npos) << script;
 }
 
 TEST(PlotFileTextTest, WindowsCodePageWithCrLf) {

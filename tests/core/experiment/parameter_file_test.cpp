@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/experiment/editor_rules.h"
 #include "core/experiment/validation.h"
 
 namespace kelmo {
@@ -222,6 +223,53 @@ TEST_F(ParameterFile, SingleCountsLoadBackToTheSameCounts) {
             std::string("Stavka K_MUT: u datoteci je 29, a izvelo bi se 2!"));
 }
 
+// The experiment the window holds once it has loaded a file, and kelmo-run runs: the file's
+// mode applied, then the two validations that end a load.
+Experiment asAfterLoad(const LoadResult& loaded) {
+  Experiment record = loaded.record;
+  if (record.mode == Mode::Series1) lowerMinimaToMaxima(record);
+  for (int pass = 0; pass < 2; ++pass) {
+    record = validate(inputFromRecord(record, record.mode, record.tournament(), false)).record;
+  }
+  return record;
+}
+
+TEST_F(ParameterFile, WhatIsSavedAfterAnyLoadLoadsBackAsWritten) {
+  // Count lines before the population or the selection type they are counted in. The
+  // validations after the load stop at earlier rules, so the counts stay as loaded.
+  const std::string files[] = {
+      std::string("# V 3\n# M 2\n# V\n#\001A\n#vK 60\n# V 3"),  // found by fuzzing
+      crlf({"# A 0", "# VELPOP 3", "# M 20", "# VELPOP 10", "# K_MUT 0"}),
+      crlf({"# VELPOP 3", "# M 2", "# K_MUT 30", "# A 0"}),
+  };
+  for (const std::string& file : files) {
+    const LoadResult loaded = loadBytes(file);
+    ASSERT_TRUE(loaded.ok) << file;
+    const std::string saved = parameterFileBytes(asAfterLoad(loaded));
+    const LoadResult reloaded = loadBytes(saved);
+    ASSERT_TRUE(reloaded.ok) << file;
+    EXPECT_EQ(parameterFileBytes(reloaded.record), saved) << file;
+  }
+}
+
+TEST_F(ParameterFile, SeriesWhoseMinimumIsTheLargerPercentageLoadsBackUnchanged) {
+  // The validation orders P3 and P4 by their counts at P1 max, so a minimum may be the larger
+  // percentage. Lowering it on load would change the runs: at 6, 70 % eliminates 4 and 66 % 3; at
+  // 8, 39 % mutates 3 and 31 % 2.
+  Experiment p3;
+  p3.p1 = {6, 14, 10};
+  p3.p3Percent = {70, 66, 10};
+  Experiment p4;
+  p4.p1 = {5, 10, 3};
+  p4.p4Percent = {39, 31, 10};
+  for (const Experiment& e : {p3, p4}) {
+    ASSERT_EQ(brokenRuleField(e), std::nullopt);
+    const LoadResult loaded = roundTrip(e);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(asAfterLoad(loaded), e);
+  }
+}
+
 TEST_F(ParameterFile, PrintFormatLineEnds) {
   struct Case {
     std::string bytes;
@@ -355,6 +403,28 @@ const LoadCase kLoadCases[] = {
      crlf({"# M 2"}),
      {"Broj jedinki za eliminaciju mora izmedju 0 i 0"},
      [](const LoadResult& r) { EXPECT_EQ(r.runValues.M, 5); }},
+    {"CountsAreCheckedAgainstTheLastPopulation",
+     crlf({"# VELPOP 10", "# K_MUT 60", "# M 1", "# VELPOP 3"}),
+     {"Broj mutacija mora biti izmedju 0 i 30"},
+     [](const LoadResult& r) {
+       EXPECT_EQ(r.runValues, (RunValues{3, 26, 1, 3}));
+       EXPECT_EQ(r.record.p3Percent, (ParamRow{34, 34, 10}));
+       EXPECT_EQ(r.record.p4Percent, (ParamRow{100, 100, 10}));
+     }},
+    {"CountsBeforeThePopulationAreReadInIt",
+     crlf({"# M 4", "# K_MUT 25", "# VELPOP 20"}),
+     {"Broj mutacija po iteraciji je veci od velicine populacije"},
+     [](const LoadResult& r) {
+       EXPECT_EQ(r.runValues, (RunValues{20, 26, 4, 25}));
+       EXPECT_EQ(r.record.p3Percent, (ParamRow{20, 20, 10}));
+       EXPECT_EQ(r.record.p4Percent, (ParamRow{125, 125, 10}));
+     }},
+    {"MutationsAreCountedForTheLastSelectionType",
+     crlf({"# VELPOP 20", "# K_MUT 4", "# A 0"}),
+     {},
+     [](const LoadResult& r) {
+       EXPECT_EQ(r.record.p4Percent, (ParamRow{40, 40, 10}));
+     }},
     {"BitsOutOfRange",
      crlf({"# NB 32"}),
      {"Broj bitova mora biti izmedju 1 i 31"},

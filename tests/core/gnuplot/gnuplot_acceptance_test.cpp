@@ -83,6 +83,12 @@ class GnuplotAcceptance : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << gnuplotFileBytes(utf8Text);
     return path.string();
   }
+  // Writes script text (Kelmo's words already Windows-1250, paths as their own bytes).
+  std::string writeScript(const std::string& name, const std::string& text) {
+    const fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary) << scriptFileBytes(text);
+    return path.string();
+  }
   Outcome runScripts(const std::vector<std::string>& scripts, bool takesConfiguration = false) {
     const GnuplotPaths paths{gnuplot, (dir / "SET.PLT").string(), true};
     return run(gnuplotCommand(paths, takesConfiguration, scripts), dir);
@@ -139,6 +145,64 @@ TEST_F(GnuplotAcceptance, TerminalScriptsReplotAfterTheRunDisplay) {
     EXPECT_EQ(outcome.exitCode, 0) << static_cast<int>(format) << ": " << outcome.errors;
     EXPECT_TRUE(fs::exists(written)) << written;
   }
+}
+
+// The files show the title as the screen does: "V_POP" and "BR_MUT" are not subscripts.
+TEST_F(GnuplotAcceptance, FileTerminalsWriteTitlesAsTheyAre) {
+  const std::string title = "V_POP=50, BR_MUT=01";
+  const std::string plot = "plot '" + data + "' using 1:3\n";
+  const fs::path out = dir / "out";
+  const std::pair<F, fs::path> cases[] = {{F::Cgm, out / "t.cgm"},
+                                          {F::Gif, out / "t.gif"},
+                                          {F::Eps, out / "t.eps"},
+                                          {F::Printer, dir / "OUT.PRN"}};
+  for (const auto& [format, written] : cases) {
+    const std::string script = writeScript(
+        "KMPtitle", scriptText("set title \"" + title + "\"\n" + plot) +
+                        terminalLinesAfterPlot(format, splitOutputTarget(written.string()), plot) +
+                        "show terminal\n");
+    const Outcome outcome = runScripts({script});
+    ASSERT_EQ(outcome.exitCode, 0) << static_cast<int>(format) << ": " << outcome.errors;
+    const std::size_t shown = outcome.errors.find("terminal type is");
+    ASSERT_NE(shown, std::string::npos) << outcome.errors;
+    const std::string terminal = outcome.errors.substr(shown);
+    EXPECT_EQ(terminal.find(" enhanced"), std::string::npos) << terminal;
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // The vector formats carry the title as one piece of text; the gif is a picture.
+    if (format != F::Gif) {
+      EXPECT_NE(bytes.find(title), std::string::npos) << written;
+    }
+  }
+}
+
+// Folder and file names reach gnuplot as their own bytes and literally: Croatian letters, a
+// quote, and backquotes that gnuplot would run inside double quotes.
+TEST_F(GnuplotAcceptance, OutputNamesReachGnuplotLiterally) {
+  const fs::path croatian = dir / "Rezultati \u010D\u0107\u017E";
+  const fs::path quoted = dir / "it's";
+  fs::create_directories(croatian);
+  fs::create_directories(quoted);
+  const fs::path targets[] = {croatian / "graf \u0111\u0161.gif", quoted / "x`touch PWN`.gif",
+                              croatian / "y`touch PWN`.cgm"};
+  for (const fs::path& target : targets) {
+    const F format = target.extension() == ".cgm" ? F::Cgm : F::Gif;
+    const std::string plot = "plot '" + data + "' using 1:3\n";
+    const OutputTarget split = splitOutputTarget(target.string());
+    const std::string withPlot =
+        writeScript("KMPplot", scriptText(plot) + terminalLinesAfterPlot(format, split, plot));
+    Outcome outcome = runScripts({withPlot});
+    EXPECT_EQ(outcome.exitCode, 0) << target << ": " << outcome.errors;
+    EXPECT_TRUE(fs::exists(target)) << target;
+    fs::remove(target);
+    // The run display's terminal script after a plot.
+    const std::string terminal = writeScript("KMPterm", terminalScript(format, split));
+    outcome = runScripts({writeScript("KMPrun", scriptText(plot)), terminal});
+    EXPECT_EQ(outcome.exitCode, 0) << target << ": " << outcome.errors;
+    EXPECT_TRUE(fs::exists(target)) << target;
+  }
+  for (const fs::path& folder : std::vector<fs::path>{dir, croatian, quoted})
+    EXPECT_FALSE(fs::exists(folder / "PWN")) << "a name ran a command in " << folder;
 }
 
 TEST_F(GnuplotAcceptance, RunScriptsWithAndWithoutTheConfigurationFile) {

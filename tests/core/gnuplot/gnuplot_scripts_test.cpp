@@ -38,18 +38,18 @@ TEST(GnuplotScripts, TerminalLinesAfterThePlotByFormat) {
       {F::Cgm,
        "pause -1 \"OK - ispis u .cgm datoteku, Cancel - povratak bez ispisa\"\n"
        "cd '/home/ana/grafovi'\nset terminal cgm solid 'Arial Bold' 8\n"
-       "set output \"slika.cgm\"\nsplot 'd' with lines\n"},
+       "set output 'slika.cgm'\nsplot 'd' with lines\n"},
       {F::Gif,
        "pause -1 \"OK - ispis u .gif datoteku, Cancel - povratak bez ispisa\"\n"
-       "cd '/home/ana/grafovi'\nset terminal gif\nset output \"slika.cgm\"\n"
+       "cd '/home/ana/grafovi'\nset terminal gif noenhanced\nset output 'slika.cgm'\n"
        "splot 'd' with lines\n"},
       {F::Eps,
        "pause -1 \"OK - ispis u .eps datoteku, Cancel - povratak bez ispisa\"\n"
-       "cd '/home/ana/grafovi'\nset terminal postscript eps color\nset output \"slika.cgm\"\n"
-       "splot 'd' with lines\n"},
+       "cd '/home/ana/grafovi'\nset terminal postscript eps color noenhanced\n"
+       "set output 'slika.cgm'\nsplot 'd' with lines\n"},
       {F::Printer,
-       "pause -1 \"OK - ispis na pisač, Cancel - povratak bez ispisa\"\n"
-       "set terminal pcl5\nset output \"OUT.PRN\"\nsplot 'd' with lines\n"},
+       "pause -1 \"OK - ispis na pisa\xE8, Cancel - povratak bez ispisa\"\n"
+       "set terminal pcl5 noenhanced\nset output \"OUT.PRN\"\nsplot 'd' with lines\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminalLinesAfterPlot(c.format, target, plot), c.expected)
@@ -61,13 +61,14 @@ TEST(GnuplotScripts, TerminalScriptsByFormat) {
   const OutputTarget target{"/tmp/x", "a.gif"};
   EXPECT_EQ(terminalScript(F::Screen, target), "");
   EXPECT_EQ(terminalScript(F::Cgm, target),
-            "cd '/tmp/x'\nset terminal cgm solid 'Arial Bold' 6\nset output \"a.gif\"\nreplot\n");
+            "cd '/tmp/x'\nset terminal cgm solid 'Arial Bold' 6\nset output 'a.gif'\nreplot\n");
   EXPECT_EQ(terminalScript(F::Gif, target),
-            "cd '/tmp/x'\nset terminal gif\nset output \"a.gif\"\nreplot\n");
+            "cd '/tmp/x'\nset terminal gif noenhanced\nset output 'a.gif'\nreplot\n");
   EXPECT_EQ(terminalScript(F::Eps, target),
-            "cd '/tmp/x'\nset terminal postscript eps color\nset output \"a.gif\"\nreplot\n");
+            "cd '/tmp/x'\nset terminal postscript eps color noenhanced\nset output 'a.gif'\n"
+            "replot\n");
   EXPECT_EQ(terminalScript(F::Printer, target),
-            "set terminal pcl5\nset output \"OUT.PRN\"\nreplot\n");
+            "set terminal pcl5 noenhanced\nset output \"OUT.PRN\"\nreplot\n");
 }
 
 TEST(GnuplotScripts, OutputTargetSplitAndQuoting) {
@@ -76,16 +77,26 @@ TEST(GnuplotScripts, OutputTargetSplitAndQuoting) {
   // A file in the root folder still gets a folder to change to.
   EXPECT_EQ(splitOutputTarget("/a.cgm").directory, "/");
   EXPECT_EQ(splitOutputTarget("/a.cgm").fileName, "a.cgm");
-  // Quotes in a chosen name cannot end the string early and add commands.
-  const std::string lines = terminalScript(F::Gif, {"/tmp/it's", "x\"; system \"rm -rf ~\\"});
-  EXPECT_EQ(lines,
-            "cd '/tmp/it''s'\nset terminal gif\nset output \"x\\\"; system \\\"rm -rf ~\\\\\"\n"
-            "replot\n");
+  // Names are single-quoted: gnuplot runs backquotes inside double quotes, and a quote in a name
+  // cannot end the string early and add commands.
+  EXPECT_EQ(terminalScript(F::Gif, {"/tmp/it's", "x`touch PWN`\"; system \"rm -rf ~\\"}),
+            "cd '/tmp/it''s'\nset terminal gif noenhanced\n"
+            "set output 'x`touch PWN`\"; system \"rm -rf ~\\'\nreplot\n");
+  // Names keep their own bytes (UTF-8 on Linux); only Kelmo's own words become Windows-1250.
+  EXPECT_EQ(
+      terminalScript(F::Gif, {"/home/ana/Rezultati \u010D\u0107\u017E", "graf \u0111\u0161.gif"}),
+      "cd '/home/ana/Rezultati \xC4\x8D\xC4\x87\xC5\xBE'\nset terminal gif noenhanced\n"
+      "set output 'graf \xC4\x91\xC5\xA1.gif'\nreplot\n");
+  EXPECT_TRUE(fitsOnScriptLine("/home/ana/graf \xC4\x91.gif"));
+  EXPECT_FALSE(fitsOnScriptLine("/home/ana/x\n!touch PWN"));
+  EXPECT_FALSE(fitsOnScriptLine("/home/ana/x\r.gif"));
 }
 
 TEST(GnuplotScripts, FileBytesAreWindows1250WithCrLf) {
-  EXPECT_EQ(gnuplotFileBytes(pauseLine(F::Printer)),
+  EXPECT_EQ(scriptFileBytes(pauseLine(F::Printer)),
             "pause -1 \"OK - ispis na pisa\xE8, Cancel - povratak bez ispisa\"\r\n");
+  EXPECT_EQ(gnuplotFileBytes("set title \"Veli\u010Dina\"\n"), "set title \"Veli\xE8ina\"\r\n");
+  EXPECT_EQ(scriptText("Veli\u010Dina"), "Veli\xE8ina");
 }
 
 class GnuplotCommandTest : public ::testing::Test {

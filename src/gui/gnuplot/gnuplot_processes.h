@@ -1,0 +1,44 @@
+#pragma once
+
+// What Kelmo learns about the gnuplot processes it starts from /proc (Linux).
+//
+// gnuplot draws its screen plots in gnuplot_qt, a process it starts detached: it is not
+// gnuplot's child and, with -persist, outlives gnuplot. Kelmo therefore puts a mark into the
+// environment of every gnuplot it starts; gnuplot_qt inherits it, so Kelmo can find the plot
+// windows of its own, and only those, and close them.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmo {
+
+inline constexpr const char* kGnuplotMarkVariable = "KELMO_GNUPLOT";
+
+// A mark no other Kelmo uses, nor an earlier one that had the same process id: "PID-RANDOM-".
+// Marks of single gnuplots add their own ending to it.
+std::string newGnuplotMarkPrefix();
+
+enum class MarkMatch {
+  Exact,   // the mark is the whole value of the variable
+  Prefix,  // the value starts with the mark
+};
+
+// The live processes of this user (zombies and Kelmo itself left out) whose environment carries
+// the mark.
+std::vector<pid_t> markedProcesses(std::string_view mark, MarkMatch match);
+
+// Ends the marked processes: SIGTERM (a plot window closes), then SIGKILL for any still there
+// after `grace`. Returns once none is left or after the kill.
+void endMarkedProcesses(std::string_view mark, MarkMatch match, std::chrono::milliseconds grace);
+
+// Whether a running process waits for its standard input, as far as /proc tells: a read of
+// descriptor 0, or a select() (gnuplot's screen terminals wait with it on standard input and
+// their plot window at once). Unknown when /proc does not tell.
+enum class InputWait { Waiting, Busy, Unknown };
+InputWait inputWait(pid_t pid);
+
+}  // namespace kelmo

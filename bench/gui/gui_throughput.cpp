@@ -1,9 +1,10 @@
 // Iterations per second of an experiment run from the window's start button (offscreen, shown,
 // with its bars, clocks and event processing) against the same experiment run by kelmo-run with
-// the same seed. Both must write the same file; the window should keep at least 90 % of the
-// headless throughput.
+// the same seed. Both must write the same file; the window should keep at least 95 % of the
+// headless throughput. With --jobs N the window computes N runs at once (the options' "KM Dretva"
+// page) and is compared with kelmo-run --jobs N.
 //
-//   kelmo_gui_bench [--repeat N] [EXPERIMENT.ul ...]
+//   kelmo_gui_bench [--repeat N] [--jobs N] [EXPERIMENT.ul ...]
 //
 // Without files it runs two built-in experiments: long runs of cheap iterations (where the
 // per-iteration hook costs most) and a series of short runs (the run bar moves every iteration).
@@ -60,11 +61,12 @@ QByteArray slurp(const QString& path) {
 
 // kelmo-run as its own process (a process without Qt); its summary line gives the time of the
 // run alone, as the window's figure is the time of the run alone.
-double headlessSeconds(const Scenario& scenario, const QString& output) {
+double headlessSeconds(const Scenario& scenario, const QString& output, int jobs) {
+  QStringList arguments{QStringLiteral("--seed"), QString::number(kSeed), QStringLiteral("-u"),
+                        scenario.parameterFile,   QStringLiteral("-i"),   output};
+  if (jobs > 1) arguments << QStringLiteral("--jobs") << QString::number(jobs);
   QProcess process;
-  process.start(QStringLiteral(KELMO_RUN_PATH),
-                {QStringLiteral("--seed"), QString::number(kSeed), QStringLiteral("-u"),
-                 scenario.parameterFile, QStringLiteral("-i"), output});
+  process.start(QStringLiteral(KELMO_RUN_PATH), arguments);
   process.waitForFinished(-1);
   const QString err = QString::fromLocal8Bit(process.readAllStandardError());
   const QRegularExpressionMatch match =
@@ -76,13 +78,16 @@ double headlessSeconds(const Scenario& scenario, const QString& output) {
   return match.captured(1).toDouble();
 }
 
-double windowSeconds(const Scenario& scenario, const QString& output, double& totalWork) {
+double windowSeconds(const Scenario& scenario, const QString& output, int jobs, double& totalWork) {
   BenchDialogs dialogs;
   CKmDlg::StartArguments arguments;
   arguments.parameterFile = scenario.parameterFile;
   arguments.outputFile = output;
   arguments.seed = kSeed;
   CKmDlg window(dialogs, arguments);
+  Options options = window.options();
+  options.parallelRuns = jobs;
+  window.applyOptions(options);
   window.show();
   QApplication::processEvents();
   totalWork = kelmo::totalWork(window.experiment());
@@ -107,12 +112,15 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
 
   int repeat = 3;
+  int jobs = 1;
   std::vector<Scenario> scenarios;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   for (int i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--repeat") && i + 1 < arguments.size()) {
       repeat = std::max(1, arguments[++i].toInt());
+    } else if (arguments[i] == QLatin1String("--jobs") && i + 1 < arguments.size()) {
+      jobs = std::max(1, arguments[++i].toInt());
     } else {
       scenarios.push_back({arguments[i], QFileInfo(arguments[i]).absoluteFilePath()});
     }
@@ -141,13 +149,14 @@ int main(int argc, char** argv) {
     double work = 0;
     bool same = true;
     for (int r = 0; r < repeat; ++r) {
-      headless = std::min(headless, headlessSeconds(scenario, dir.filePath("headless.izl")));
-      window = std::min(window, windowSeconds(scenario, dir.filePath("window.izl"), work));
+      headless = std::min(headless, headlessSeconds(scenario, dir.filePath("headless.izl"), jobs));
+      window = std::min(window, windowSeconds(scenario, dir.filePath("window.izl"), jobs, work));
       same = same && slurp(dir.filePath("headless.izl")) == slurp(dir.filePath("window.izl"));
     }
     const double headlessRate = work / headless;
     const double windowRate = work / window;
-    std::printf("%s: %.0f iterations\n", qPrintable(scenario.name), work);
+    std::printf("%s: %.0f iterations%s\n", qPrintable(scenario.name), work,
+                jobs > 1 ? qPrintable(QStringLiteral(", %1 runs at once").arg(jobs)) : "");
     std::printf("  kelmo-run: %12.0f iterations/s (%.3f s)\n", headlessRate, headless);
     std::printf("  window:    %12.0f iterations/s (%.3f s)\n", windowRate, window);
     std::printf("  window / kelmo-run: %.1f %%%s\n", 100.0 * windowRate / headlessRate,

@@ -54,6 +54,16 @@ std::string sweepOptionConflict(const CliOptions& options) {
 
 int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams streams,
              const volatile std::sig_atomic_t* stop, SweepBackend* backend) {
+  // The plan holds every combination: a series too large for it is refused before anything is
+  // written.
+  if (!fitsInAPlan(experiment)) {
+    report(streams.err,
+           "the series has more combinations than a sweep of independent runs lays "
+           "out (at most " +
+               std::to_string(static_cast<long long>(kMaxPlannedCombinations)) +
+               "); run it without --jobs, --shard and --resume");
+    return kExitRefused;
+  }
   const std::uint32_t seed =
       options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
   const SweepPlan plan =

@@ -359,5 +359,31 @@ TEST_F(SweepTest, WorkersThatCannotAllBeStartedStillFinishTheSweep) {
 #endif
 }
 
+// A sweep lays out every combination before it starts: a series of some 14 million of them is
+// refused (exit 2, the file untouched) instead of taking gigabytes, or ending in an abort where
+// the memory is limited.
+TEST_F(SweepTest, ASeriesTooLargeToLayOutIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  write("huge.ul",
+        "# A 1\r\n# BINARNI PRIKAZ\r\n# RBR_FJE 7\r\n# DIM 1\r\n# G -1 1\r\n"
+        "# vVELPOP 9 300 3\r\n# vNB 1 31 1\r\n# vM 0 33 1\r\n# vK_MUT 0 100 1\r\n"
+        "# I 1\r\n# J 1\r\n# O 0\r\n# S R: F.\r\n");
+  write("out.izl", "OLD\r\n");
+  ChildLimits limits;
+  limits.addressSpace = 200u << 20;
+  const pid_t pid = startKelmoRun(
+      {"--seed", "4", "-u", "huge.ul", "-i", "out.izl", "--jobs", "2", "--quiet"}, limits);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(testing::fileBytes("out.izl"), "OLD\r\n");
+  EXPECT_EQ(run({"--seed", "4", "-u", "huge.ul", "-i", "out.izl", "--shard", "1/2"}), 2);
+  EXPECT_NE(err.str().find("4194304"), std::string::npos) << err.str();
+#endif
+}
+
 }  // namespace
 }  // namespace kelmo

@@ -1,6 +1,7 @@
 // The start button: runs from the window give the same file as kelmo-run with the same seed, the
 // window's state while running and after, stopping, the question about an existing output file,
-// refusals, a tournament run's P3 values, and loading or closing while a run is in progress.
+// refusals, a tournament run's P3 values, and loading or closing while a run is in progress; with
+// several runs at once, the file of kelmo-run --jobs.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../support/file_size_limit.h"
 #include "cli/run_command.h"
@@ -56,6 +59,17 @@ QString text(QWidget* window, int id) {
 
 QString pane(const Session& s, int index) { return s.window->statusPanes()->paneText(index); }
 
+QString timeLeft(const Session& s) {
+  return s.w()->findChild<QLabel*>(QStringLiteral("timeLeft"))->text();
+}
+
+// Runs of a series computed at once, as the options sheet sets them.
+void setParallelRuns(Session& s, int runs) {
+  Options options = s.window->options();
+  options.parallelRuns = runs;
+  s.window->applyOptions(options);
+}
+
 QByteArray slurp(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -95,15 +109,19 @@ QList<QByteArray> runEnds(const QByteArray& bytes) {
   return out;
 }
 
-// kelmo-run in-process with --seed 7; returns the output file.
-QByteArray kelmoRun(const QString& parameterFile, const QString& outputFile) {
+// kelmo-run in-process with --seed `seed` (and --jobs `jobs` unless 0); returns the output file.
+QByteArray kelmoRun(const QString& parameterFile, const QString& outputFile, int jobs = 0,
+                    std::uint32_t seed = 7) {
   const QByteArray ul = QFile::encodeName(parameterFile);
   const QByteArray izl = QFile::encodeName(outputFile);
-  const char* argv[] = {"kelmo-run", "--seed",        "7",      "-u", ul.constData(),
-                        "-i",        izl.constData(), "--quiet"};
+  const std::string seedText = std::to_string(seed);
+  const std::string jobsText = std::to_string(jobs);
+  std::vector<const char*> argv{"kelmo-run",    "--seed", seedText.c_str(), "-u",
+                                ul.constData(), "-i",     izl.constData(),  "--quiet"};
+  if (jobs > 0) argv.insert(argv.end(), {"--jobs", jobsText.c_str()});
   std::ostringstream out;
   std::ostringstream err;
-  const int code = runKelmoCli(8, argv, {out, err, false});
+  const int code = runKelmoCli(static_cast<int>(argv.size()), argv.data(), {out, err, false});
   if (code != kExitDone) qWarning("kelmo-run: %s", err.str().c_str());
   return slurp(outputFile);
 }
@@ -152,6 +170,7 @@ void verifyIdleState(const Session& s) {
            qPrintable(pane(s, 6)));
   QCOMPARE(text(s.w(), 1053), QString());
   QCOMPARE(text(s.w(), 1052), QString("Vrsta"));
+  QCOMPARE(timeLeft(s), QString());
   for (int id : kLocked) {
     const bool stillOff = id == 1013;  // function 7
     QCOMPARE(control(s.w(), id)->isEnabled(), !stillOff);
@@ -195,9 +214,15 @@ class EvolutionRunTest : public QObject {
   void loadDuringARunStopsItAndKeepsTheLoadedExperiment();
   void closeDuringARun_data();
   void closeDuringARun();
+  void failedWriteIsReported_data();
   void failedWriteIsReported();
   void startTakesOverTypedAbsoluteFields_data();
   void startTakesOverTypedAbsoluteFields();
+  void runsAtOnceGiveTheFileOfKelmoRunJobs_data();
+  void runsAtOnceGiveTheFileOfKelmoRunJobs();
+  void stopWithRunsAtOnceKeepsWholeCombinations();
+  void tournamentWithRunsAtOnceZeroesP3AndPutsItBack();
+  void seriesTooLargeForRunsAtOnceIsRefused();
 
  private:
   QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -285,6 +310,7 @@ void EvolutionRunTest::stopInASeriesFinishesTheCombinationOnly() {
     QCOMPARE(pane(s, 3), QString("parametar 4 = 3"));
     QCOMPARE(pane(s, 4), QString("Broj evaluacija = 0"));
     QVERIFY(pane(s, 5).startsWith("Vrsta: 00 h "));
+    QVERIFY2(timeLeft(s).startsWith("Preostalo: "), qPrintable(timeLeft(s)));
     QCOMPARE(text(s.w(), 1052), QString("1. vrsta"));
     // "NOVI" as soon as the first result line is written.
     QCOMPARE(text(s.w(), 1053) == "NOVI", QFile::exists("~tmpdata.tmp"));
@@ -314,19 +340,25 @@ void EvolutionRunTest::existingOutputFileQuestion_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("runs");
   QTest::addColumn<bool>("keepsOld");
-  QTest::newRow("Obriši stare") << kAnswerFirst << true << false;
-  QTest::newRow("Dodaj nove") << kAnswerSecond << true << true;
-  QTest::newRow("Odustani") << kAnswerCancel << false << true;
-  QTest::newRow("failed dialog") << kAnswerFailed << false << true;
+  QTest::addColumn<int>("atOnce");
+  QTest::newRow("Obriši stare") << kAnswerFirst << true << false << 1;
+  QTest::newRow("Dodaj nove") << kAnswerSecond << true << true << 1;
+  QTest::newRow("Odustani") << kAnswerCancel << false << true << 1;
+  QTest::newRow("failed dialog") << kAnswerFailed << false << true << 1;
+  QTest::newRow("Obriši stare, two at once") << kAnswerFirst << true << false << 2;
+  QTest::newRow("Dodaj nove, two at once") << kAnswerSecond << true << true << 2;
+  QTest::newRow("Odustani, two at once") << kAnswerCancel << false << true << 2;
 }
 
 void EvolutionRunTest::existingOutputFileQuestion() {
   QFETCH(int, answer);
   QFETCH(bool, runs);
   QFETCH(bool, keepsOld);
+  QFETCH(int, atOnce);
   const QString out = path("out.izl");
   writeFile(out, "OLD\r\n");
   Session s({"-i", out});
+  setParallelRuns(s, atOnce);
   s.dialogs.answers.push_back(answer);
   control<QPushButton>(s.w(), 1001)->click();
 
@@ -531,14 +563,19 @@ void EvolutionRunTest::loadDuringARunStopsItAndKeepsTheLoadedExperiment() {
 void EvolutionRunTest::closeDuringARun_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("closes");
-  QTest::newRow("Ne: stop, then close") << kAnswerSecond << true;
-  QTest::newRow("Odustani: the run goes on") << kAnswerCancel << false;
+  QTest::addColumn<int>("atOnce");
+  QTest::newRow("Ne: stop, then close") << kAnswerSecond << true << 1;
+  QTest::newRow("Odustani: the run goes on") << kAnswerCancel << false << 1;
+  QTest::newRow("Ne, two at once") << kAnswerSecond << true << 2;
+  QTest::newRow("Odustani, two at once") << kAnswerCancel << false << 2;
 }
 
 void EvolutionRunTest::closeDuringARun() {
   QFETCH(int, answer);
   QFETCH(bool, closes);
+  QFETCH(int, atOnce);
   Session s({"-i", path("out.izl")});
+  setParallelRuns(s, atOnce);
   typeAndLeave(s.w(), 1019, kEndless);  // the project is changed
   startAndThen(s, [&] {
     s.dialogs.answers.push_back(answer);
@@ -554,19 +591,32 @@ void EvolutionRunTest::closeDuringARun() {
   QCOMPARE(s.window->isVisible(), !closes);
   QCOMPARE(s.dialogs.questions.size(), std::size_t{1});  // asked once
   const QByteArray file = slurp(path("out.izl"));
-  QCOMPARE(tagged(file, "#PAR").size(), 1);
-  QVERIFY(lines(file).back().startsWith("#ANA3 "));
+  if (atOnce == 1) {
+    QCOMPARE(tagged(file, "#PAR").size(), 1);
+    QVERIFY(lines(file).back().startsWith("#ANA3 "));
+  } else {
+    QCOMPARE(file, QByteArray());  // no combination was complete
+  }
   QVERIFY(!s.window->isRunning());
 }
 
+void EvolutionRunTest::failedWriteIsReported_data() {
+  QTest::addColumn<int>("atOnce");
+  QTest::newRow("one at a time") << 1;
+  QTest::newRow("two at once") << 2;
+}
+
 // Output that does not reach the disk is reported once the run has ended.
-// A full disk ends the run at the first write that fails, not after hours of runs.
+// A full disk ends the run at the first write that fails, not after hours of runs. Several runs
+// at once leave the file at its last complete combination.
 void EvolutionRunTest::failedWriteIsReported() {
+  QFETCH(int, atOnce);
   Experiment series;  // hours of runs, were the failure not seen
   series.p1 = {10, 300, 10};
   series.p2 = {1, 31, 1};
-  series.J = 30;
+  series.J = 10;
   Session s({"-u", writeExperiment("e.ul", series), "-i", path("out.izl")});
+  setParallelRuns(s, atOnce);
   {
     kelmo::testing::FileSizeLimit full(4096);
     control<QPushButton>(s.w(), 1001)->click();
@@ -574,7 +624,12 @@ void EvolutionRunTest::failedWriteIsReported() {
   QCOMPARE(s.dialogs.messageTexts(), QStringList{kCannotWrite});
   QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
   verifyIdleState(s);
-  QVERIFY(QFileInfo(path("out.izl")).size() <= 4096);
+  const QByteArray file = slurp(path("out.izl"));
+  QVERIFY(file.size() <= 4096);
+  if (atOnce > 1) {
+    QVERIFY(lines(file).size() > 1 && lines(file).back().startsWith("#ANA3 "));
+    QCOMPARE(tagged(file, "#PAR").size(), 10 * tagged(file, "#ANA3").size());
+  }
 }
 
 void EvolutionRunTest::startTakesOverTypedAbsoluteFields_data() {
@@ -612,6 +667,125 @@ void EvolutionRunTest::startTakesOverTypedAbsoluteFields() {
   for (int i = 0; i < 4; ++i) {
     if (fields[i] == field) QCOMPARE(taken[i], value);
   }
+}
+
+void EvolutionRunTest::runsAtOnceGiveTheFileOfKelmoRunJobs_data() {
+  QTest::addColumn<Experiment>("experiment");
+  QTest::addColumn<int>("atOnce");
+  Experiment series;
+  series.p1 = {10, 30, 10};
+  series.p4Percent = {10, 30, 20};
+  series.I = 200;
+  series.J = 3;
+  series.printFormat = " R: D x=V, f(x)=F.";  // D: the project name, the path as typed
+  QTest::newRow("series, two at once") << series << 2;
+  Experiment single;
+  single.mode = Mode::Single;
+  single.I = 300;
+  single.J = 5;
+  QTest::newRow("one experiment, three at once") << single << 3;
+}
+
+// Whatever the number of runs at once, the file is kelmo-run --jobs's for the window's seed; the
+// next series in the same window draws with the seed the window's random source has moved on to.
+void EvolutionRunTest::runsAtOnceGiveTheFileOfKelmoRunJobs() {
+  QFETCH(Experiment, experiment);
+  QFETCH(int, atOnce);
+  const QString ul = writeExperiment("e.ul", experiment);
+  Session s({"-u", ul, "-i", path("window.izl")});
+  setParallelRuns(s, atOnce);
+
+  control<QPushButton>(s.w(), 1001)->click();
+  QCOMPARE(s.dialogs.messageTexts(), QStringList());
+  const QByteArray window = slurp(path("window.izl"));
+  const QByteArray latest = slurp("~tmpdata.tmp");
+  QCOMPARE(window, kelmoRun(ul, path("jobs.izl"), 2));
+  QVERIFY(window != kelmoRun(ul, path("plain.izl")));  // another kind of seeding
+  QCOMPARE(latest, runEnds(window).back() + "\r\n");
+  verifyIdleState(s);
+  QVERIFY(pane(s, 4).startsWith("Broj evaluacija = "));
+  QVERIFY(pane(s, 4) != "Broj evaluacija = 0");
+
+  s.dialogs.answers.push_back(kAnswerFirst);  // "Obriši stare"
+  control<QPushButton>(s.w(), 1001)->click();
+  const std::uint32_t nextSeed = 7u * 214013u + 2531011u;  // one step of the random source
+  QCOMPARE(slurp(path("window.izl")), kelmoRun(ul, path("next.izl"), 2, nextSeed));
+}
+
+// "Pre&kini" abandons the runs in progress and leaves the file at its last complete combination,
+// as Ctrl+C does to kelmo-run --jobs: the first combinations of the same series.
+void EvolutionRunTest::stopWithRunsAtOnceKeepsWholeCombinations() {
+  Experiment series;  // a minute of runs and more
+  series.p1 = {10, 300, 10};
+  series.I = 20000;
+  series.J = 2;
+  Session s({"-u", writeExperiment("e.ul", series), "-i", path("out.izl")});
+  setParallelRuns(s, 2);
+
+  startAndThen(s, [&] {
+    verifyRunningState(s);
+    QTRY_VERIFY_WITH_TIMEOUT(slurp(path("out.izl")).contains("#ANA3"), 30000);
+    QVERIFY2(pane(s, 0).startsWith("parametar 1 = "), qPrintable(pane(s, 0)));
+    QCOMPARE(pane(s, 1), QString("parametar 2 = 26"));
+    QVERIFY2(text(s.w(), 1052).endsWith(". vrsta"), qPrintable(text(s.w(), 1052)));
+    QTRY_COMPARE(text(s.w(), 1053), QString("NOVI"));
+    QTRY_VERIFY(pane(s, 4) != "Broj evaluacija = 0");
+    QTRY_VERIFY2(timeLeft(s).startsWith("Preostalo: "), qPrintable(timeLeft(s)));
+    control<QPushButton>(s.w(), 1001)->click();
+    QVERIFY(s.window->isRunning());
+  });
+
+  verifyIdleState(s);
+  const QByteArray file = slurp(path("out.izl"));
+  const qsizetype combinations = tagged(file, "#ANA3").size();
+  QVERIFY(combinations >= 1 && combinations < 30);
+  QVERIFY(lines(file).back().startsWith("#ANA3 "));
+  Experiment done = series;
+  done.p1.max = static_cast<int>(10 * combinations);
+  QCOMPARE(file, kelmoRun(writeExperiment("done.ul", done), path("done.izl"), 2));
+}
+
+// As one run after the other, a tournament series shows its P3 values zeroed while it runs.
+void EvolutionRunTest::tournamentWithRunsAtOnceZeroesP3AndPutsItBack() {
+  Session s({"-i", path("out.izl")});
+  setParallelRuns(s, 2);
+  control<QRadioButton>(s.w(), 1005)->click();
+  typeAndLeave(s.w(), 1019, kEndless);
+  const QStringList p3Fields{"1022", "1040", "1045", "1084", "1034"};
+  const auto p3Texts = [&] {
+    QStringList texts;
+    for (const QString& id : p3Fields) texts << text(s.w(), id.toInt());
+    return texts;
+  };
+  const QStringList before = p3Texts();
+  startAndThen(s, [&] {
+    QCOMPARE(p3Texts(), (QStringList{"0", "0", "11", "0", "11"}));
+    control<QPushButton>(s.w(), 1001)->click();
+  });
+  QCOMPARE(p3Texts(), before);
+  verifyIdleState(s);
+}
+
+// Runs at once lay every combination out before they start: a series too large for that is
+// refused before anything is asked or opened.
+void EvolutionRunTest::seriesTooLargeForRunsAtOnceIsRefused() {
+  Experiment huge;
+  huge.p1 = {9, 300, 3};
+  huge.p2 = {1, 31, 1};
+  huge.p3Percent = {0, 33, 1};
+  huge.p4Percent = {0, 100, 1};  // some 14 million combinations
+  const QString out = path("out.izl");
+  writeFile(out, "OLD\r\n");
+  Session s({"-u", writeExperiment("huge.ul", huge), "-i", out});
+  QCOMPARE(s.dialogs.messageTexts(), QStringList());
+  setParallelRuns(s, 2);
+  control<QPushButton>(s.w(), 1001)->click();
+  QCOMPARE(s.dialogs.messageTexts(),
+           QStringList{"Niz ima previše kombinacija parametara za istodobne vrste (najviše "
+                       "4194304).\r\nU opcijama (KM Dretva) odaberite jednu vrstu odjednom."});
+  QVERIFY(s.dialogs.questions.empty());
+  QCOMPARE(slurp(out), QByteArray("OLD\r\n"));
+  QCOMPARE(text(s.w(), 1001), kStart);
 }
 
 QTEST_MAIN(EvolutionRunTest)

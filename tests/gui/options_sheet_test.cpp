@@ -9,9 +9,11 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "core/sweep/worker_pool.h"
 #include "gui/app/ckmdretva.h"
 #include "gui/options/copcije1.h"
 #include "gui/options/copcije2.h"
@@ -46,6 +48,10 @@ void withSheet(const std::function<void()>& open, const std::function<void(Optio
 
 void ok(OptionsSheet* sheet) { control<QPushButton>(sheet, 1)->click(); }
 void cancel(OptionsSheet* sheet) { control<QPushButton>(sheet, 2)->click(); }
+
+QSpinBox* parallelRuns(OptionsSheet* sheet) {
+  return sheet->page1()->findChild<QSpinBox*>(QStringLiteral("parallelRuns"));
+}
 
 int checkedPriority(OptionsSheet* sheet) {
   for (QRadioButton* button : sheet->page1()->findChildren<QRadioButton*>()) {
@@ -118,6 +124,10 @@ void OptionsSheetTest::opensWithTheWindowsOptions() {
                           "1011 THREAD_PRIORITY_ABOVE_NORMAL", "1012 THREAD_PRIORITY_NORMAL",
                           "1049 THREAD_PRIORITY_BELOW_NORMAL", "1050 THREAD_PRIORITY_LOWEST"}));
     QCOMPARE(checkedPriority(sheet), 1004);
+    // One run at a time, up to one per core this process may use.
+    QCOMPARE(parallelRuns(sheet)->value(), 1);
+    QCOMPARE(parallelRuns(sheet)->minimum(), 1);
+    QCOMPARE(parallelRuns(sheet)->maximum(), coreCount());
 
     COpcije2* paths = sheet->page2();
     QCOMPARE(control<QLineEdit>(paths, 1002)->text(), working + "gnuplot");
@@ -147,6 +157,7 @@ void OptionsSheetTest::cancelKeepsTheOptions() {
   withSheet([&] { optionsAction(s.w())->trigger(); },
             [&](OptionsSheet* sheet) {
               control<QRadioButton>(sheet->page1(), 1050)->click();
+              parallelRuns(sheet)->setValue(coreCount());
               control<QPushButton>(sheet->page2(), 1000)->click();
               QCOMPARE(control<QLineEdit>(sheet->page2(), 1002)->text(),
                        QString("/opt/gp/bin/gnuplot"));
@@ -159,6 +170,7 @@ void OptionsSheetTest::cancelKeepsTheOptions() {
   QCOMPARE(request.directory, QDir::currentPath() + "/");
   QCOMPARE(s.window->gnuplotPath(), gnuplot);
   QCOMPARE(s.window->worker()->priority(), QThread::TimeCriticalPriority);
+  QCOMPARE(s.window->parallelRuns(), 1);
 
   withSheet([&] { control<QPushButton>(s.w(), 1038)->click(); },
             [&](OptionsSheet* sheet) {
@@ -178,9 +190,11 @@ void OptionsSheetTest::okAppliesTheOptionsAndThePriorityAtOnce() {
               control<QPushButton>(sheet->page2(), 1000)->click();  // cancelled: path stays
               control<QPushButton>(sheet->page2(), 1001)->click();
               control<QCheckBox>(sheet->page2(), 1046)->click();
+              parallelRuns(sheet)->setValue(coreCount());
               ok(sheet);
             });
   QCOMPARE(s.window->worker()->priority(), QThread::NormalPriority);
+  QCOMPARE(s.window->parallelRuns(), coreCount());
   QCOMPARE(s.dialogs.openRequests.back().title,
            QString("Odaberite konfiguracijsku datoteku za Gnuplot"));
   QCOMPARE(s.dialogs.openRequests.back().filter,
@@ -192,6 +206,7 @@ void OptionsSheetTest::okAppliesTheOptionsAndThePriorityAtOnce() {
   withSheet([&] { control<QPushButton>(s.w(), 1038)->click(); },
             [&](OptionsSheet* sheet) {
               QCOMPARE(checkedPriority(sheet), 1012);
+              QCOMPARE(parallelRuns(sheet)->value(), coreCount());
               control<QRadioButton>(sheet->page1(), 1050)->click();
               ok(sheet);
             });

@@ -1,5 +1,6 @@
 // The pieces of a run's display: the iteration hook's bars, stop answer and event processing,
-// the elapsed-time texts of the status panes, and the seed taken from the environment.
+// the elapsed-time texts of the status panes, the estimate of the time left, and the seed taken
+// from the environment.
 
 #include <QProgressBar>
 #include <QTest>
@@ -18,6 +19,8 @@ class RunProgressTest : public QObject {
   void hookSetsBarsStopsAndProcessesEvents();
   void elapsedTexts_data();
   void elapsedTexts();
+  void timeLeftTexts_data();
+  void timeLeftTexts();
   void seedFromTheEnvironment_data();
   void seedFromTheEnvironment();
 };
@@ -65,6 +68,27 @@ void RunProgressTest::elapsedTexts() {
   QFETCH(double, percent);
   QFETCH(QString, expected);
   QCOMPARE(elapsedText(label, seconds, percent), expected);
+}
+
+void RunProgressTest::timeLeftTexts_data() {
+  QTest::addColumn<double>("elapsed");
+  QTest::addColumn<double>("done");
+  QTest::addColumn<double>("total");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("nothing done yet") << 5.0 << 0.0 << 100.0 << "Preostalo: --";
+  QTest::newRow("a quarter in 10 s") << 10.0 << 25.0 << 100.0 << "Preostalo: 00 h 00 min 30 sec";
+  QTest::newRow("a third in an hour") << 3600.0 << 1.0 << 3.0 << "Preostalo: 02 h 00 min 00 sec";
+  // An edit during the run can leave the work done above a smaller total.
+  QTest::newRow("done beyond the total")
+      << 60.0 << 120.0 << 100.0 << "Preostalo: 00 h 00 min 00 sec";
+}
+
+void RunProgressTest::timeLeftTexts() {
+  QFETCH(double, elapsed);
+  QFETCH(double, done);
+  QFETCH(double, total);
+  QFETCH(QString, expected);
+  QCOMPARE(timeLeftText(elapsed, done, total), expected);
 }
 
 void RunProgressTest::seedFromTheEnvironment_data() {

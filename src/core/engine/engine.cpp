@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/common/vector_state.h"
 #include "core/engine/print_format.h"
 
 namespace kelmo {
@@ -11,6 +12,9 @@ namespace kelmo {
 Engine::Engine(std::uint32_t seed) : random_(seed) { line_.reserve(256); }
 
 void Engine::run() {
+  // Whatever ran on this thread before (a window's painting), or the thread that started it, the
+  // run's arithmetic goes at full speed.
+  clearUpperVectorState();
   // Every run starts like the first run after the program starts.
   state.currentIteration = 0;
   state.bestFitness = 0.0;

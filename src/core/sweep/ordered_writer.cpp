@@ -64,6 +64,7 @@ bool OrderedWriter::writeNext(const RunResult& r) {
   if (lastRun) completeLength_ = file_.length();
   ++runsWritten_;
   evaluations_ += r.evaluations;
+  lastEvaluations_ = r.evaluations;
   if (!latestLinePath_.empty() && !r.lines.empty()) {
     std::string latest;
     appendCrlf(latest, r.lines.back());

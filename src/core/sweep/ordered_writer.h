@@ -35,6 +35,7 @@ class OrderedWriter {
   std::uint64_t completeLength() const { return completeLength_; }
   int runsWritten() const { return runsWritten_; }
   long long evaluationsWritten() const { return evaluations_; }
+  int lastEvaluations() const { return lastEvaluations_; }  // of the last run written
 
  private:
   bool writeNext(const RunResult& result);
@@ -49,6 +50,7 @@ class OrderedWriter {
   bool failed_ = false;
   int runsWritten_ = 0;
   long long evaluations_ = 0;
+  int lastEvaluations_ = 0;
   // The aggregates of the combination being written.
   float hitCount_ = 0.0f;
   long long hitIterationSum_ = 0;

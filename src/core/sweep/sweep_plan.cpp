@@ -19,6 +19,12 @@ std::uint64_t SweepPlan::fingerprint() const {
   return hash;
 }
 
+bool fitsInAPlan(const Experiment& experiment) {
+  Experiment planned = experiment;
+  if (planned.tournament()) zeroP3ForTournament(planned);
+  return combinationCount(planned) <= kMaxPlannedCombinations;
+}
+
 SweepPlan makeSweepPlan(const Experiment& experiment, const std::string& projectName,
                         std::uint32_t seed, std::optional<ShardSpec> shard) {
   SweepPlan plan;

@@ -39,6 +39,13 @@ struct SweepPlan {
   std::uint64_t fingerprint() const;
 };
 
+// A plan holds every combination in memory (some 24 bytes each). A series with more than this
+// many is refused before it is planned, rather than exhausting the memory.
+inline constexpr double kMaxPlannedCombinations = 1 << 22;
+
+// The experiment's combinations fit in a plan.
+bool fitsInAPlan(const Experiment& experiment);
+
 // The plan of a runnable experiment (tournament selection runs with its P3 values zeroed, as the
 // run controller does). `shard` selects the combinations c with c mod count = index - 1.
 SweepPlan makeSweepPlan(const Experiment& experiment, const std::string& projectName,

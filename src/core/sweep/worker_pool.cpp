@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/engine/engine.h"
+#include "core/sweep/runs_in_flight.h"
 
 namespace kelmo {
 namespace {
@@ -16,14 +17,17 @@ namespace {
 constexpr std::size_t kLookAheadPerWorker = 16;
 
 // A worker's iteration hook: stops when the pool is abandoned, and adds its iterations to the
-// shared count in batches so that workers do not contend for it every iteration.
+// shared count in batches so that workers do not contend for it every iteration. With a display
+// watching, it also shows how far the worker's run has come.
 class WorkerHook : public IterationHook {
  public:
-  WorkerHook(const std::atomic<bool>& abandon, std::atomic<long long>& total)
-      : abandon_(abandon), total_(total) {}
+  WorkerHook(const std::atomic<bool>& abandon, std::atomic<long long>& total,
+             const EngineState& state, RunsInFlight* inFlight, int worker)
+      : abandon_(abandon), total_(total), state_(state), inFlight_(inFlight), worker_(worker) {}
   ~WorkerHook() override { publish(); }
   bool stopRequested() override { return abandon_.load(std::memory_order_relaxed); }
   void iterationDone(int, int) override {
+    if (inFlight_) inFlight_->iteration(worker_, state_.currentIteration);
     if (++local_ == 256) publish();
   }
   void publish() {
@@ -34,19 +38,25 @@ class WorkerHook : public IterationHook {
  private:
   const std::atomic<bool>& abandon_;
   std::atomic<long long>& total_;
+  const EngineState& state_;
+  RunsInFlight* inFlight_;
+  int worker_;
   long long local_ = 0;
 };
 
 }  // namespace
 
-WorkerPool::WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone) {
+WorkerPool::WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone,
+                       RunsInFlight* inFlight) {
   threads = std::max(threads, 1);
+  if (inFlight) threads = std::min(threads, inFlight->workers());
   threads_.reserve(static_cast<std::size_t>(threads));
   std::lock_guard lock(mutex_);  // the threads wait for it before they count themselves out
   running_ = threads;
   for (int t = 0; t < threads; ++t) {
     try {
-      threads_.emplace_back(&WorkerPool::work, this, std::cref(plan), std::ref(iterationsDone));
+      threads_.emplace_back(&WorkerPool::work, this, std::cref(plan), std::ref(iterationsDone),
+                            inFlight, t);
     } catch (const std::system_error&) {
       // Out of threads or of address space for their stacks: the threads started so far do all
       // the work, and the file is the same.
@@ -99,7 +109,8 @@ bool WorkerPool::collect(std::vector<RunResult>& out, std::chrono::microseconds 
   return ended;
 }
 
-void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsDone) {
+void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsDone,
+                      RunsInFlight* inFlight, int worker) {
   // Where memory runs out (many threads under an address-space limit), a thread that cannot get
   // its engine or finish a run hands its task back and ends; the others do the work. If none is
   // left, the owner finds the sweep unfinished.
@@ -108,12 +119,19 @@ void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsD
     engine = std::make_unique<Engine>();
   } catch (const std::bad_alloc&) {
   }
-  WorkerHook hook(abandon_, iterationsDone);
-  if (engine) {
-    engine->settings = plan.settings;
-    engine->setIterationHook(&hook);
-  }
-  while (engine) {
+  if (engine) runTasks(*engine, plan, iterationsDone, inFlight, worker);
+  std::lock_guard lock(mutex_);
+  --running_;
+  resultReady_.notify_one();
+}
+
+void WorkerPool::runTasks(Engine& engine, const SweepPlan& plan,
+                          std::atomic<long long>& iterationsDone, RunsInFlight* inFlight,
+                          int worker) {
+  engine.settings = plan.settings;
+  WorkerHook hook(abandon_, iterationsDone, engine.state, inFlight, worker);
+  engine.setIterationHook(&hook);
+  for (;;) {
     std::size_t task;
     {
       std::unique_lock lock(mutex_);
@@ -122,24 +140,25 @@ void WorkerPool::work(const SweepPlan& plan, std::atomic<long long>& iterationsD
       task = queue_.front();
       queue_.pop_front();
     }
+    if (inFlight) inFlight->starting(worker, task);
     RunResult result;
     try {
-      result = runIndependent(*engine, plan, task);
+      result = runIndependent(engine, plan, task);
     } catch (const std::bad_alloc&) {
+      if (inFlight) inFlight->finished(worker);
       std::lock_guard lock(mutex_);
       queue_.push_front(task);
       taskReady_.notify_one();
       break;
     }
+    if (inFlight) inFlight->finished(worker);
     hook.publish();
     if (result.stopped) break;
     std::lock_guard lock(mutex_);
     results_.push_back(std::move(result));
     resultReady_.notify_one();
   }
-  std::lock_guard lock(mutex_);
-  --running_;
-  resultReady_.notify_one();
+  engine.setIterationHook(nullptr);
 }
 
 int coreCount() {
@@ -152,9 +171,9 @@ int coreCount() {
 
 PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int workers,
                            std::atomic<long long>& iterationsDone,
-                           const std::function<bool()>& shouldStop) {
+                           const std::function<bool()>& shouldStop, RunsInFlight* inFlight) {
   PoolOutcome outcome;
-  WorkerPool pool(plan, workers, iterationsDone);
+  WorkerPool pool(plan, workers, iterationsDone, inFlight);
   if (pool.started() == 0) {
     outcome.noWorker = true;
     return outcome;

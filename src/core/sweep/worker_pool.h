@@ -19,13 +19,18 @@
 
 namespace kelmo {
 
+class Engine;
+class RunsInFlight;
+
 // Threads that compute the tasks given to them, in the order given, and leave the finished runs
 // for the owner to collect. Only the owner calls the member functions.
 class WorkerPool {
  public:
   // Starts `threads` threads (fewer when the system cannot start that many; see started()).
-  // `iterationsDone` counts the iterations of all of them (for progress).
-  WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone);
+  // `iterationsDone` counts the iterations of all of them (for progress). `inFlight`, when given,
+  // shows which run each thread computes and how far it is; it caps the threads at its slots.
+  WorkerPool(const SweepPlan& plan, int threads, std::atomic<long long>& iterationsDone,
+             RunsInFlight* inFlight = nullptr);
   // Abandons what is left and waits for the threads.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -44,7 +49,10 @@ class WorkerPool {
   bool collect(std::vector<RunResult>& out, std::chrono::microseconds timeout);
 
  private:
-  void work(const SweepPlan& plan, std::atomic<long long>& iterationsDone);
+  void work(const SweepPlan& plan, std::atomic<long long>& iterationsDone, RunsInFlight* inFlight,
+            int worker);
+  void runTasks(Engine& engine, const SweepPlan& plan, std::atomic<long long>& iterationsDone,
+                RunsInFlight* inFlight, int worker);
 
   std::mutex mutex_;
   std::condition_variable taskReady_;
@@ -67,10 +75,12 @@ struct PoolOutcome {
 // fewer when the system cannot start that many).
 // `iterationsDone` counts the iterations of all workers (for progress). `shouldStop` is called on
 // the calling thread after every run written and at least every 50 ms; true abandons the runs
-// in flight (their lines are never written).
+// in flight (their lines are never written). `inFlight`, when given (with a slot for every
+// worker), shows which run each worker computes and how far it is.
 PoolOutcome runWithWorkers(const SweepPlan& plan, OrderedWriter& writer, int workers,
                            std::atomic<long long>& iterationsDone,
-                           const std::function<bool()>& shouldStop);
+                           const std::function<bool()>& shouldStop,
+                           RunsInFlight* inFlight = nullptr);
 
 // The number of workers "every core" means: the cores this process may run on.
 int coreCount();

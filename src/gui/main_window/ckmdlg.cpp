@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 #include "core/engine/engine.h"
@@ -147,16 +148,24 @@ void CKmDlg::onAbout() {
 void CKmDlg::onHelpContents() { openHelpTopic(HelpWindow::kContents); }
 
 void CKmDlg::onOptions() {
-  const Options current{m_workerPriority, m_gnuplotPath, m_configurationPath,
-                        m_useConfiguration != 0};
-  OptionsSheet sheet(m_dialogs, current, QCoreApplication::applicationFilePath(), this);
+  OptionsSheet sheet(m_dialogs, options(), QCoreApplication::applicationFilePath(), this);
   if (sheet.exec() != QDialog::Accepted) return;
-  const Options chosen = sheet.options();
+  applyOptions(sheet.options());
+}
+
+Options CKmDlg::options() const {
+  return {m_workerPriority, m_gnuplotPath, m_configurationPath, m_useConfiguration != 0,
+          m_parallelRuns};
+}
+
+void CKmDlg::applyOptions(const Options& chosen) {
   m_workerPriority = chosen.workerPriority;
   m_worker->setWorkerPriority(m_workerPriority);
   m_gnuplotPath = chosen.gnuplotPath;
   m_configurationPath = chosen.configurationPath;
   m_useConfiguration = chosen.useConfiguration ? 1 : 0;
+  // A series in progress goes on as it started; the next one takes the new number.
+  m_parallelRuns = std::max(chosen.parallelRuns, 1);
 }
 
 void CKmDlg::openHelpTopic(const QString& page) {

@@ -15,8 +15,10 @@
 
 #include "core/experiment/experiment.h"
 #include "core/experiment/validation.h"
+#include "core/runner/output_file.h"
 #include "core/runner/run_index.h"
 #include "core/runner/run_plan.h"
+#include "gui/options/options.h"
 
 class QAction;
 class QCheckBox;
@@ -38,11 +40,11 @@ class DialogService;
 class Engine;
 class HelpWindow;
 class IterationScale;
-class OutputFile;
 class ResultsGnuplot;
 class RunController;
 class SpinButton;
 class StatusPanes;
+class SweepFile;
 
 class CKmDlg : public QMainWindow {
   Q_OBJECT
@@ -85,6 +87,11 @@ class CKmDlg : public QMainWindow {
   const QString& configurationPath() const { return m_configurationPath; }
   const QString& temporaryDirectory() const { return m_temporaryDirectory; }
   bool useConfiguration() const { return m_useConfiguration != 0; }
+  int parallelRuns() const { return m_parallelRuns; }
+  // The options as the sheet edits them; applyOptions() takes them over as a confirmed sheet
+  // does (the worker priority at once).
+  Options options() const;
+  void applyOptions(const Options& options);
   // Gnuplot for the results commands; tests put a fake in its place.
   ResultsGnuplot* resultsGnuplot() const { return m_gnuplotForResults.get(); }
   void setResultsGnuplot(std::unique_ptr<ResultsGnuplot> gnuplot);
@@ -192,8 +199,16 @@ class CKmDlg : public QMainWindow {
   void rememberDialogDirectory(const QString& path);
 
   // The run (ckmdlg_run.cpp).
-  bool openOutputFile(OutputFile& output, const QString& path);
+  // How to open the output file: replaced or extended when it exists (the user is asked);
+  // nothing when the user cancels or it cannot be written (the user has been told).
+  std::optional<OutputFile::OpenMode> chooseOutputMode(const QString& path);
+  void enterRunningState();
+  // `written`: everything reached the file.
+  void leaveRunningState(bool written);
+  // One run after the other, on this thread.
   void runExperiment(OutputFile& output);
+  // `workers` runs at once, on other threads.
+  void runInParallel(SweepFile& file, int workers);
   void setRunControls(bool running);
   void writeP3Fields();
   // The values that may change during a run go to the running engine; the total work follows.
@@ -220,6 +235,7 @@ class CKmDlg : public QMainWindow {
   // Members of the window, in the order the program keeps them.
   int m_workerPriority = kDefaultWorkerPriority;
   int m_useConfiguration = 1;
+  int m_parallelRuns = 1;  // runs of a series computed at once
   QString m_projectName;
   QString m_gnuplotPath;
   QString m_configurationPath;
@@ -269,6 +285,7 @@ class CKmDlg : public QMainWindow {
   QLabel* m_resultIndicator = nullptr;       // 1053
   QProgressBar* m_runProgress = nullptr;     // 1032
   QProgressBar* m_totalProgress = nullptr;   // 1081
+  QLabel* m_timeLeft = nullptr;              // the estimated time left, beside 1081
   IterationScale* m_scale = nullptr;
   QPushButton* m_startButton = nullptr;     // 1001
   QPushButton* m_resultsButton = nullptr;   // 1039

@@ -485,6 +485,13 @@ QWidget* CKmDlg::createProgressGroup() {
   layout->addWidget(m_scale, 1, 1);
   layout->addWidget(makeLabel(1135, QStringLiteral("Ukupno")), 2, 0);
   layout->addWidget(m_totalProgress, 2, 1);
+  // The estimated time left for the whole run, empty while idle; wide enough for its longest
+  // text, so that the bars keep their length while it changes.
+  m_timeLeft = new QLabel(group);
+  m_timeLeft->setObjectName(QStringLiteral("timeLeft"));
+  m_timeLeft->setMinimumWidth(m_timeLeft->fontMetrics().horizontalAdvance(
+      QStringLiteral("Preostalo: 000 h 00 min 00 sec")));
+  layout->addWidget(m_timeLeft, 2, 2);
   layout->setColumnStretch(1, 1);
   return group;
 }

@@ -33,6 +33,9 @@ StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) {
 
 void StatusPanes::setPaneText(int pane, const QString& text) {
   QLabel* label = m_panes[static_cast<std::size_t>(pane)];
+  // Measuring the text for its pane costs far more than comparing it (a new width refits every
+  // pane anyway).
+  if (label->text() == text) return;
   label->setText(text);
   fitText(label);
 }

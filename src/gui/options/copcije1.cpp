@@ -1,8 +1,12 @@
 #include "gui/options/copcije1.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelmo {
 
@@ -22,7 +26,8 @@ constexpr PriorityButton kButtons[] = {
 
 }  // namespace
 
-COpcije1::COpcije1(int priority, QWidget* parent) : QWidget(parent), m_priority(priority) {
+COpcije1::COpcije1(int priority, int parallelRuns, int cores, QWidget* parent)
+    : QWidget(parent), m_priority(priority) {
   auto* group = new QGroupBox(QStringLiteral("Prioritet KM Dretve"), this);
   auto* buttons = new QVBoxLayout(group);
   for (const PriorityButton& b : kButtons) {
@@ -33,9 +38,30 @@ COpcije1::COpcije1(int priority, QWidget* parent) : QWidget(parent), m_priority(
     connect(button, &QRadioButton::clicked, this, [this, value] { m_priority = value; });
     buttons->addWidget(button);
   }
+
+  // One run at a time is the series as it always ran; more use a seed of their own for every
+  // run, as kelmo-run --jobs does.
+  auto* runs = new QGroupBox(QStringLiteral("Istodobne vrste niza"), this);
+  m_parallelRuns = new QSpinBox(runs);
+  m_parallelRuns->setObjectName(QStringLiteral("parallelRuns"));
+  m_parallelRuns->setRange(1, std::max(cores, 1));
+  m_parallelRuns->setValue(parallelRuns);
+  auto* caption = new QLabel(QStringLiteral("&Vrsta odjednom:"), runs);
+  caption->setBuddy(m_parallelRuns);
+  auto* cpus = new QLabel(QStringLiteral("(jezgri: %1)").arg(cores), runs);
+  cpus->setObjectName(QStringLiteral("cores"));
+  auto* row = new QHBoxLayout(runs);
+  row->addWidget(caption);
+  row->addWidget(m_parallelRuns);
+  row->addWidget(cpus);
+  row->addStretch(1);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
+  layout->addWidget(runs);
   layout->addStretch(1);
 }
+
+int COpcije1::parallelRuns() const { return m_parallelRuns->value(); }
 
 }  // namespace kelmo

@@ -1,9 +1,12 @@
 #pragma once
 
 // Page "KM &Dretva" of the options sheet: the priority of the worker thread as six radio buttons
-// named after the priority constants. A click sets the value at once.
+// named after the priority constants (a click sets the value at once), and how many runs of a
+// series compute at once, one to the cores this process may use.
 
 #include <QWidget>
+
+class QSpinBox;
 
 namespace kelmo {
 
@@ -12,12 +15,15 @@ class COpcije1 : public QWidget {
 
  public:
   // Selects the button of `priority`; a value of none of them leaves all six unselected.
-  explicit COpcije1(int priority, QWidget* parent = nullptr);
+  // `parallelRuns` is shown within 1 .. `cores`.
+  COpcije1(int priority, int parallelRuns, int cores, QWidget* parent = nullptr);
 
   int priority() const { return m_priority; }
+  int parallelRuns() const;
 
  private:
   int m_priority;
+  QSpinBox* m_parallelRuns = nullptr;
 };
 
 }  // namespace kelmo

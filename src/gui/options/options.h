@@ -1,6 +1,7 @@
 #pragma once
 
-// The four options of the main window as the options sheet edits them.
+// The options of the main window as the options sheet edits them. Like the others, the number of
+// runs computed at once is kept only while the program runs.
 
 #include <QString>
 
@@ -11,6 +12,7 @@ struct Options {
   QString gnuplotPath;
   QString configurationPath;
   bool useConfiguration = true;
+  int parallelRuns = 1;  // runs of a series computed at once; 1: one after the other
 };
 
 // The folder the file dialogs start in and the default paths lie in: the current directory at the

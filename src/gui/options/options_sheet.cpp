@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/sweep/worker_pool.h"
 #include "gui/options/copcije1.h"
 #include "gui/options/copcije2.h"
 #include "gui/options/copcije3.h"
@@ -15,7 +16,7 @@ OptionsSheet::OptionsSheet(DialogService& dialogs, const Options& options,
                            const QString& programPath, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Opcije"));
-  m_page1 = new COpcije1(options.workerPriority);
+  m_page1 = new COpcije1(options.workerPriority, options.parallelRuns, coreCount());
   m_page2 = new COpcije2(dialogs, options.gnuplotPath, options.configurationPath,
                          options.useConfiguration);
   m_page3 = new COpcije3(dialogs, programPath);
@@ -38,7 +39,7 @@ OptionsSheet::OptionsSheet(DialogService& dialogs, const Options& options,
 
 Options OptionsSheet::options() const {
   return {m_page1->priority(), m_page2->gnuplotPath(), m_page2->configurationPath(),
-          m_page2->useConfiguration()};
+          m_page2->useConfiguration(), m_page1->parallelRuns()};
 }
 
 }  // namespace kelmo

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "core/common/vector_state.h"
+
 namespace kelmo {
 
 namespace {
@@ -12,10 +14,11 @@ namespace {
 constexpr qint64 kCheckTargetNs = 1'000'000;
 constexpr int kMaxCheckEvery = 1024;
 // Processing the events and painting the bars take their share of the run's time: events at
-// most ~4 %, the bars at most ~2 % (a wide bar can cost milliseconds to paint in some styles and
-// on a remote display), but never less often than every 200 and 500 ms.
-constexpr qint64 kEventsShare = 25;
-constexpr qint64 kBarsShare = 50;
+// most ~2 %, the bars at most ~1 % (a wide bar can cost milliseconds to paint in some styles and
+// on a remote display), but never less often than every 200 and 500 ms. Painting the window once
+// costs about a millisecond, so it still answers within some 50 ms.
+constexpr qint64 kEventsShare = 50;
+constexpr qint64 kBarsShare = 100;
 constexpr qint64 kMaxEventGapNs = 200'000'000;
 constexpr qint64 kMaxBarsGapNs = 500'000'000;
 
@@ -66,6 +69,7 @@ void GuiIterationHook::checkClock() {
     start = painted;
   }
   QCoreApplication::processEvents();
+  clearUpperVectorState();  // painting can leave the engine's arithmetic slow
   const qint64 done = m_clock.nsecsElapsed();
   m_eventGapNs = std::clamp((done - start) * kEventsShare, m_eventIntervalNs, kMaxEventGapNs);
   m_lastEventsNs = done;

@@ -143,24 +143,36 @@ int main(int argc, char** argv) {
 
   int status = 0;
   for (const Scenario& scenario : scenarios) {
-    // Alternating, so that both meet the machine in the same state; the best of each counts.
+    // Alternating, so that both meet the machine in the same state. The best of each gives the
+    // rates; the ratio is the median of the ratios within a repeat, where a drift of a shared
+    // machine's speed between repeats cancels out.
     double headless = 1e300;
     double window = 1e300;
     double work = 0;
     bool same = true;
+    std::vector<double> ratios;
     for (int r = 0; r < repeat; ++r) {
-      headless = std::min(headless, headlessSeconds(scenario, dir.filePath("headless.izl"), jobs));
-      window = std::min(window, windowSeconds(scenario, dir.filePath("window.izl"), jobs, work));
+      const double h = headlessSeconds(scenario, dir.filePath("headless.izl"), jobs);
+      const double w = windowSeconds(scenario, dir.filePath("window.izl"), jobs, work);
+      headless = std::min(headless, h);
+      window = std::min(window, w);
+      if (w > 0) ratios.push_back(h / w);
       same = same && slurp(dir.filePath("headless.izl")) == slurp(dir.filePath("window.izl"));
     }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double medianRatio =
+        n == 0 ? 0 : (n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2);
     const double headlessRate = work / headless;
     const double windowRate = work / window;
     std::printf("%s: %.0f iterations%s\n", qPrintable(scenario.name), work,
                 jobs > 1 ? qPrintable(QStringLiteral(", %1 runs at once").arg(jobs)) : "");
     std::printf("  kelmo-run: %12.0f iterations/s (%.3f s)\n", headlessRate, headless);
     std::printf("  window:    %12.0f iterations/s (%.3f s)\n", windowRate, window);
-    std::printf("  window / kelmo-run: %.1f %%%s\n", 100.0 * windowRate / headlessRate,
-                same ? "" : "  (the files differ!)");
+    std::printf(
+        "  window / kelmo-run: %.1f %% (best of each), %.1f %% (median within a repeat)%s\n",
+        100.0 * windowRate / headlessRate, 100.0 * medianRatio,
+        same ? "" : "  (the files differ!)");
     if (!same) status = 1;
   }
   return status;

@@ -87,8 +87,7 @@ int runKelmoCli(int argc, const char* const* argv, CliStreams streams, SweepBack
   if (options->sweep.mergeOutput) return runMerge(*options, streams, &stopFlag);
   // By name, or under another name (a link): writing it would destroy the results.
   if (isLatestLineFile(options->outputFile)) {
-    report(streams.err, std::string(kTmpDataFileName) +
-                            " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
+    report(streams.err, std::string(kTmpDataFileName) + kLatestLineIsNoOutput);
     return kExitRefused;
   }
   // Writing the output over the parameter file would lose the experiment it was run from.

@@ -144,9 +144,10 @@ int runSweep(const CliOptions& options, const Experiment& experiment, CliStreams
     streams.err << summary;
   }
   if (outcome.noWorker) {
-    report(streams.err, "cannot start or keep a worker thread (too little memory or too many processes); " +
-                            options.outputFile + " keeps its complete combinations; " +
-                            finishHint(options, seed));
+    report(streams.err,
+           "cannot start or keep a worker thread (too little memory or too many processes); " +
+               options.outputFile + " keeps its complete combinations; " +
+               finishHint(options, seed));
     return kExitIoFailure;
   }
   if (outcome.writeFailed || !cutOk || !closed) {
@@ -170,8 +171,7 @@ int runMerge(const CliOptions& options, CliStreams streams,
              const volatile std::sig_atomic_t* stop) {
   // Every result line of a later run overwrites the file of the latest line.
   if (isLatestLineFile(*options.sweep.mergeOutput)) {
-    report(streams.err, std::string(kTmpDataFileName) +
-                            " je privremena datoteka rezultata i ne moze biti izlazna datoteka!");
+    report(streams.err, std::string(kTmpDataFileName) + kLatestLineIsNoOutput);
     return kExitRefused;
   }
   const MergeResult result = mergeShards(*options.sweep.mergeOutput, options.sweep.mergeShards,

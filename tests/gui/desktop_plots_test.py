@@ -94,7 +94,7 @@ def log(text):
 
 
 # The whole test ends within this many seconds, whatever the single waits allow.
-BUDGET = 100
+BUDGET = 240  # about 45 s in a Release build; a sanitized build takes a few times that
 FINISH = time.monotonic() + BUDGET
 
 

@@ -87,6 +87,7 @@ TEST_F(ShardMergeTest, ShardCountsNoSweepHasAreRefusedWithoutMemory) {
         "#SHARD 1/2147483647 SEED=7 COMBINATIONS=30064771058 J=2" + plan + "\r\n" + body);
   write("many.izl", "#SHARD 1/100000000 SEED=7 COMBINATIONS=1400000000 J=2" + plan + "\r\n" + body);
   write("over.izl", "#SHARD 1/29 SEED=7 COMBINATIONS=28 J=2" + plan + "\r\n" + body);
+  const long idlePeakKiB = idleKelmoRunPeakKiB();
   ChildLimits limits;
   limits.errorFile = (dir / "err.txt").string();
   struct Case {
@@ -100,7 +101,7 @@ TEST_F(ShardMergeTest, ShardCountsNoSweepHasAreRefusedWithoutMemory) {
     EXPECT_EQ(runKelmoRunProcess({"--merge", "out.izl", c.shard}, limits, &peakKiB), 2) << c.shard;
     EXPECT_NE(testing::fileBytes("err.txt").find(c.why), std::string::npos)
         << c.shard << ": " << testing::fileBytes("err.txt");
-    EXPECT_LT(peakKiB, 96 * 1024) << c.shard;
+    EXPECT_LT(peakKiB, idlePeakKiB + 64 * 1024) << c.shard;
     EXPECT_EQ(testing::fileBytes("out.izl"), "keep") << c.shard;
   }
   // kelmo-run writes no such shard: 28 combinations make at most 28 shards.

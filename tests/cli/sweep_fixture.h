@@ -112,4 +112,13 @@ inline int runKelmoRunProcess(const std::vector<std::string>& args, const ChildL
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// The peak memory of a kelmo-run that does nothing (--help), started as runKelmoRunProcess starts
+// one. The child counts the test's own memory from before its exec, which a sanitized test
+// program has plenty of: a bound on a run's memory is a margin above this.
+inline long idleKelmoRunPeakKiB() {
+  long peakKiB = 0;
+  runKelmoRunProcess({"--help"}, ChildLimits{}, &peakKiB);
+  return peakKiB;
+}
+
 }  // namespace kelmo

@@ -97,6 +97,7 @@ TEST_F(SweepTest, ResumeAndMergeReadHugeLinesInLittleMemory) {
   fs::resize_file("run.izl", huge);
   write("header.izl", shard.substr(0, shard.find('\n') + 1));
   fs::resize_file("header.izl", huge);
+  const long idlePeakKiB = idleKelmoRunPeakKiB();
   ChildLimits limits;
   limits.errorFile = (dir / "err.txt").string();
   struct Case {
@@ -113,7 +114,7 @@ TEST_F(SweepTest, ResumeAndMergeReadHugeLinesInLittleMemory) {
     long peakKiB = 0;
     EXPECT_EQ(runKelmoRunProcess(c.args, limits, &peakKiB), 2)
         << c.args[c.args.size() - 1] << ": " << testing::fileBytes("err.txt");
-    EXPECT_LT(peakKiB, 96 * 1024) << c.args[c.args.size() - 1];
+    EXPECT_LT(peakKiB, idlePeakKiB + 64 * 1024) << c.args[c.args.size() - 1];
     EXPECT_EQ(fs::file_size(c.file), huge);
     EXPECT_FALSE(fs::exists("out.izl"));
   }

@@ -298,6 +298,29 @@ class Desktop:
                 found[int(parts[0], 16)] = parts[3] if len(parts) == 4 else ""
         return found
 
+    def snapshot(self):
+        """The windows there now, as (id, owner pid) pairs. X reuses the ids of a client that has
+        gone for the next one, so a new gnuplot_qt can get the very id its predecessor's plot
+        window had: an id alone does not tell a new window from an old one."""
+        found = set()
+        for line in self.tool("wmctrl", "-lp", check=False).splitlines():
+            parts = line.split(None, 4)
+            if len(parts) >= 3:
+                found.add((int(parts[0], 16), int(parts[2])))
+        return found
+
+    def new_windows(self, before, pattern):
+        """Ids of the windows not in the snapshot `before` whose title matches `pattern`."""
+        found = []
+        for line in self.tool("wmctrl", "-lp", check=False).splitlines():
+            parts = line.split(None, 4)
+            if len(parts) >= 3:
+                window, pid = int(parts[0], 16), int(parts[2])
+                title = parts[4] if len(parts) == 5 else ""
+                if (window, pid) not in before and re.match(pattern, title):
+                    found.append(window)
+        return found
+
     def window(self, pattern):
         """The id of the one window whose title matches `pattern`, or None."""
         matching = [w for w, title in self.windows().items() if re.search(pattern, title)]
@@ -386,10 +409,16 @@ class Session:
         d = self.desktop
 
         def new_window(pattern):
-            return [w for w, t in d.windows().items() if w not in before and re.match(pattern, t)]
+            return d.new_windows(before, pattern)
         console = wait_until("the gnuplot console", lambda: new_window(r"Gnuplot \(\d+\)$"),
                              15)[0]
-        plot = wait_until("gnuplot's plot window", lambda: new_window(r"Gnuplot window"), 15)[0]
+        try:
+            plot = wait_until("gnuplot's plot window", lambda: new_window(r"Gnuplot window"),
+                              15)[0]
+        except Failure:
+            raise Failure("no new plot window; before: %s; now:\n%s"
+                          % (sorted((hex(w), p) for w, p in before),
+                             d.tool("wmctrl", "-lp", check=False)))
 
         def on_top():
             order = d.stacking()
@@ -404,7 +433,7 @@ class Session:
             raise Failure("the console and the plot window are not on top; from the bottom: %s"
                           % [names.get(w, hex(w)) for w in d.stacking()])
         pid = int(re.search(r"\((\d+)\)", d.windows()[console]).group(1))
-        log("gnuplot %d: its console and its plot window are on top" % pid)
+        log("gnuplot %d: its console and its plot window (%#x) are on top" % (pid, plot))
         return console, plot, pid
 
     def click_ok(self, console, done, what):
@@ -471,7 +500,7 @@ class Session:
         if index == PRINTER and os.path.exists(self.cups.captured):
             os.remove(self.cups.captured)
         d.activate(analysis)
-        before = set(d.windows())
+        before = d.snapshot()
         if what == "table":
             d.keys("alt+g")
         else:
@@ -515,8 +544,7 @@ class Session:
         d = self.desktop
 
         def setup():
-            return [w for w, title in d.windows().items()
-                    if w not in before and re.match(r"(Ispiši|Print)$", title)]
+            return d.new_windows(before, r"(Ispiši|Print)$")
         dialog = wait_until("the printer setup", setup, 15)[0]
         d.activate(dialog)
         d.keys("Return")
@@ -537,7 +565,7 @@ class Session:
                  2: ("shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "space")}  # "Vrsta" 2
         for run in (1, 2):
             d.activate(selection)
-            before = set(d.windows())
+            before = d.snapshot()
             d.keys(*steps[run])
             try:
                 console, _, pid = self.new_gnuplot(before, selection)
@@ -551,7 +579,7 @@ class Session:
         # Once more, and the console closed from the window manager instead of an answer: its
         # gnuplot ends and takes its plot window along.
         d.activate(selection)
-        before = set(d.windows())
+        before = d.snapshot()
         d.keys("space")
         console, plot, pid = self.new_gnuplot(before, selection)
         d.tool("wmctrl", "-i", "-c", str(console))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analyze_fixture.h"
 #include "core/analysis/analysis_data.h"
 #include "core/analysis/ranked_list.h"
 #include "core/analysis/run_sort.h"
@@ -25,34 +26,7 @@ namespace fs = std::filesystem;
 // Eight combinations of two runs each: V_POP 10/20, BR_B 8, M 2/5, BR_MUT 1/3.
 const std::string kSeries = std::string(KELMO_TEST_DATA) + "/analysis_series.izl";
 
-class KelmoAnalyzeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("kelmo-analyze-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
-
-  int run(std::vector<const char*> args) {
-    args.insert(args.begin(), "kelmo-analyze");
-    out.str("");
-    err.str("");
-    return runKelmoAnalyze(static_cast<int>(args.size()), args.data(), {out, err, false});
-  }
-
-  fs::path previous;
-  fs::path dir;
-  std::ostringstream out;
-  std::ostringstream err;
-};
+using KelmoAnalyzeTest = AnalyzeCommandTest;
 
 TEST_F(KelmoAnalyzeTest, RankedListIsTheAnalysisWindowsList) {
   ASSERT_EQ(run({kSeries.c_str()}), 0) << err.str();

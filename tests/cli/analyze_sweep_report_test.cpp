@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/analyze_command.h"
+#include "analyze_fixture.h"
 #include "support/file_text.h"
 
 namespace kelmo {
@@ -23,40 +23,23 @@ namespace fs = std::filesystem;
 const std::string kSeries = std::string(KELMO_TEST_DATA) + "/analysis_series.izl";
 const std::string kExperiment = std::string(KELMO_TEST_DATA) + "/ul_default.ul";
 
-class SweepReportCommandTest : public ::testing::Test {
+// Tests that put a stand-in gnuplot first in PATH get the PATH back afterwards.
+class SweepReportCommandTest : public AnalyzeCommandTest {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("kelmo-report-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    AnalyzeCommandTest::SetUp();
     savedPath = ::getenv("PATH") ? ::getenv("PATH") : "";
   }
   void TearDown() override {
     ::setenv("PATH", savedPath.c_str(), 1);
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
-
-  int run(std::vector<const char*> args) {
-    args.insert(args.begin(), "kelmo-analyze");
-    out.str("");
-    err.str("");
-    return runKelmoAnalyze(static_cast<int>(args.size()), args.data(), {out, err, false});
+    AnalyzeCommandTest::TearDown();
   }
 
   static void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path previous;
-  fs::path dir;
   std::string savedPath;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(SweepReportCommandTest, RefusesWhatDoesNotGoWithTheReport) {

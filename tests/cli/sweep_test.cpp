@@ -349,12 +349,11 @@ TEST_F(SweepTest, WorkersThatCannotAllBeStartedStillFinishTheSweep) {
   ASSERT_EQ(run({"--seed", "4", "-u", "x.ul", "-i", "one.izl", "--jobs", "1"}), 0);
   ChildLimits limits;
   limits.addressSpace = 200u << 20;
-  const pid_t pid = startKelmoRun(
-      {"--seed", "4", "-u", "x.ul", "-i", "many.izl", "--jobs", "1024", "--quiet"}, limits);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(
+      runKelmoRunProcess(
+          {"--seed", "4", "-u", "x.ul", "-i", "many.izl", "--jobs", "1024", "--quiet"}, limits),
+      0)
+      << "(1000 + N: ended by signal N)";
   EXPECT_EQ(testing::fileBytes("many.izl"), testing::fileBytes("one.izl"));
 #endif
 }
@@ -373,12 +372,11 @@ TEST_F(SweepTest, ASeriesTooLargeToLayOutIsRefused) {
   write("out.izl", "OLD\r\n");
   ChildLimits limits;
   limits.addressSpace = 200u << 20;
-  const pid_t pid = startKelmoRun(
-      {"--seed", "4", "-u", "huge.ul", "-i", "out.izl", "--jobs", "2", "--quiet"}, limits);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(
+      runKelmoRunProcess(
+          {"--seed", "4", "-u", "huge.ul", "-i", "out.izl", "--jobs", "2", "--quiet"}, limits),
+      2)
+      << "(1000 + N: ended by signal N)";
   EXPECT_EQ(testing::fileBytes("out.izl"), "OLD\r\n");
   EXPECT_EQ(run({"--seed", "4", "-u", "huge.ul", "-i", "out.izl", "--shard", "1/2"}), 2);
   EXPECT_NE(err.str().find("4194304"), std::string::npos) << err.str();

@@ -17,7 +17,8 @@ kelmo-run, in a folder whose name holds the letters č ć ž š đ. It checks th
   * from the run-selection dialog (which draws on the screen only), two runs are plotted one
     after the other, each answered with OK, the dialog open all along; a third one's console,
     closed from the window manager, ends its gnuplot and its plot window;
-  * once Kelmo is closed, no gnuplot process and no window of its own are left.
+  * once Kelmo is closed, no gnuplot process, no window and nothing in its temporary folder
+    (TMPDIR) are left.
 
 Every wait polls with a time limit, and the whole test has one time budget. Exit status 77
 (skipped) only when no X server can be started; where no private CUPS server can be started
@@ -147,6 +148,25 @@ def marked_processes(mark):
         except OSError:
             continue
     return found
+
+
+def process_report(mark):
+    """One line per process carrying the mark: pid, parent, state, where it waits, command
+    line; what a failure needs to tell a gnuplot that hangs from one that never started."""
+    lines = []
+    for pid in sorted(marked_processes(mark)):
+        try:
+            with open("/proc/%d/stat" % pid, "rb") as stat:
+                fields = stat.read().rsplit(b")", 1)[1].split()
+            with open("/proc/%d/wchan" % pid, "rb") as wchan:
+                waits = wchan.read().decode(errors="replace") or "-"
+            with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
+                command = cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:
+            continue
+        lines.append("  %d (parent %s) %s in %s: %s"
+                     % (pid, fields[1].decode(), fields[0].decode(), waits, command))
+    return "\n".join(lines) or "  none"
 
 
 class PrivateCups:
@@ -382,12 +402,15 @@ class Session:
         self.kelmo = None
         self.main = None
         self.log_path = None
+        self.temporary = os.path.join(desktop.work, "tmp")
 
     def start_kelmo(self):
         d = self.desktop
         env = dict(d.env)
+        # A temporary folder of the test's own, which Kelmo and its gnuplots must leave empty.
+        os.makedirs(self.temporary, exist_ok=True)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_STYLE_OVERRIDE": "Fusion",
-                    "QT_SCALE_FACTOR": "1", MARK_VARIABLE: self.mark})
+                    "QT_SCALE_FACTOR": "1", MARK_VARIABLE: self.mark, "TMPDIR": self.temporary})
         if self.cups:  # the test's own server, and its queue as the default printer
             env.update({"CUPS_SERVER": self.cups.socket, "LPDEST": "capture"})
         self.log_path = os.path.join(self.desktop.work, "kelmo.log")
@@ -608,7 +631,10 @@ class Session:
             raise Failure("%s; processes: %s; windows: %s"
                           % (failure, sorted(marked_processes(self.mark).values()),
                              sorted(d.windows().values())))
-        log("Kelmo closed: no gnuplot process and no window of its own left")
+        left = os.listdir(self.temporary)
+        if left:  # a plot window's socket left there can stall a later plot for 30 s
+            raise Failure("Kelmo left %s in the temporary folder" % sorted(left))
+        log("Kelmo closed: no gnuplot process, no window and no temporary file of its own left")
 
 
 def main():
@@ -656,6 +682,7 @@ def main():
         status = 0
     except (Failure, OSError, subprocess.SubprocessError) as failure:
         log("FAIL: %s" % failure)
+        log("Kelmo's processes:\n" + process_report(mark))
         if session and session.log_path and os.path.exists(session.log_path):
             with open(session.log_path, errors="replace") as output:
                 log("kelmo's output (last lines):\n" + "".join(output.readlines()[-30:]))

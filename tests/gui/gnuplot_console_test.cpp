@@ -1,7 +1,8 @@
 // The gnuplot console as a person uses it, with the real gnuplot: it answers pauses while a modal
 // dialog is open (clicks go through the window system, where modality applies), it offers OK and
 // Cancel for every pause a script holds, and the plot windows gnuplot starts (gnuplot_qt, here
-// on the offscreen platform) end with Cancel and with Kelmo.
+// on the offscreen platform) end with Cancel and with Kelmo, leaving nothing in the temporary
+// folder.
 
 #include "gui/gnuplot/gnuplot_console.h"
 
@@ -84,6 +85,13 @@ QPushButton* cancelButton(GnuplotConsole* console) {
   return console->findChild<QPushButton*>(QStringLiteral("gnuplotCancel"));
 }
 
+// The sockets plot windows listen on ("qtgnuplot" and the pid of gnuplot_qt) directly in
+// `folder`. One left by a plot window that was killed stays; once its pid comes round again,
+// the new plot window cannot listen there and its gnuplot waits 30 s for it in vain.
+QStringList plotSocketsIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("qtgnuplot*")}, QDir::System | QDir::Files);
+}
+
 }  // namespace
 
 class GnuplotConsoleTest : public QObject {
@@ -106,6 +114,8 @@ class GnuplotConsoleTest : public QObject {
   GnuplotConsole* launch(GnuplotFrame& frame, const QByteArray& text, QWidget* parent = nullptr);
 
   QByteArray m_mark;
+  // The system's temporary folder as the test's processes see it (TMPDIR).
+  std::unique_ptr<QTemporaryDir> m_systemTemp;
   std::unique_ptr<QTemporaryDir> m_dir;
   FakeDialogs m_dialogs;
   std::unique_ptr<GnuplotFrame> m_frame;
@@ -117,6 +127,9 @@ void GnuplotConsoleTest::initTestCase() {
   m_mark = QByteArray::number(QCoreApplication::applicationPid()) + "-" +
            QByteArray::number(QDateTime::currentMSecsSinceEpoch());
   qputenv(kTestMarkVariable, m_mark);
+  m_systemTemp = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_systemTemp->isValid());
+  qputenv("TMPDIR", QFile::encodeName(m_systemTemp->path()));
 }
 
 void GnuplotConsoleTest::init() {
@@ -277,6 +290,16 @@ void GnuplotConsoleTest::cancelClosesThePlotWindow() {
   QTRY_VERIFY_WITH_TIMEOUT(!console->isRunning(), 10000);
   QCOMPARE(console->exitCode(), 1);
   QTRY_VERIFY_WITH_TIMEOUT(processesWithMark(m_mark).isEmpty(), 10000);
+  QCOMPARE(plotSocketsIn(m_systemTemp->path()), QStringList());
+  // The killed plot window's socket, left in Kelmo's own folder, goes before the next plot.
+  QCOMPARE(plotSocketsIn(m_dir->path()).size(), 1);
+  GnuplotConsole* next = launch(*m_frame, "plot x\n");
+  QVERIFY(next);
+  QTRY_VERIFY_WITH_TIMEOUT(!next->isRunning(), 20000);
+  const QStringList live = processesWithMark(m_mark);
+  QCOMPARE(live.size(), 1);  // the plot window, which stays after its gnuplot (-persist)
+  QCOMPARE(plotSocketsIn(m_dir->path()),
+           QStringList{QStringLiteral("qtgnuplot") + live.first().section(' ', 0, 0)});
 }
 
 void GnuplotConsoleTest::closingKelmoLeavesNoGnuplotBehind() {
@@ -301,6 +324,7 @@ void GnuplotConsoleTest::closingKelmoLeavesNoGnuplotBehind() {
   m_frame.reset();  // Kelmo closing
   QTRY_VERIFY2_WITH_TIMEOUT(processesWithMark(m_mark).isEmpty(),
                             qPrintable(processesWithMark(m_mark).join('|')), 10000);
+  QCOMPARE(plotSocketsIn(m_systemTemp->path()), QStringList());
 }
 
 QTEST_MAIN(GnuplotConsoleTest)

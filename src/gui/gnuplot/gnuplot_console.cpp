@@ -48,7 +48,8 @@ QString gnuplotText(const QByteArray& bytes) {
 }
 
 GnuplotConsole::GnuplotConsole(const GnuplotCommand& command, const QString& terminal,
-                               bool interactive, const QString& mark)
+                               bool interactive, const QString& mark,
+                               const QString& temporaryFolder)
     : QWidget(nullptr, Qt::Dialog), m_interactive(interactive), m_mark(mark) {
   setObjectName(QStringLiteral("gnuplotConsole"));
   setWindowTitle(QStringLiteral("Gnuplot"));
@@ -99,6 +100,7 @@ GnuplotConsole::GnuplotConsole(const GnuplotCommand& command, const QString& ter
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("GNUTERM"), terminal);
   if (!m_mark.isEmpty()) environment.insert(QString::fromLatin1(kGnuplotMarkVariable), m_mark);
+  if (!temporaryFolder.isEmpty()) environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
   m_process.setProcessEnvironment(environment);
   connect(&m_process, &QProcess::readyReadStandardOutput, this,
           &GnuplotConsole::readStandardOutput);

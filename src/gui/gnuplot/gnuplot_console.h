@@ -37,9 +37,10 @@ class GnuplotConsole : public QWidget {
   // `terminal` is the screen terminal, given to gnuplot as GNUTERM ("qt"; tests use "dumb").
   // An interactive gnuplot (no script of its own) gets the input line. `mark` goes into
   // gnuplot's environment (see gnuplot_processes.h); the processes that carry it are this
-  // gnuplot's.
+  // gnuplot's. `temporaryFolder`, when given, is gnuplot's TMPDIR: the folder where its plot
+  // windows put their sockets.
   GnuplotConsole(const GnuplotCommand& command, const QString& terminal, bool interactive,
-                 const QString& mark = QString());
+                 const QString& mark = QString(), const QString& temporaryFolder = QString());
   ~GnuplotConsole() override;
 
   // Starts gnuplot and waits until it runs. False when it cannot be started (missing program,

@@ -121,7 +121,11 @@ GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& comm
   // After its files gnuplot would end; "-" makes it go on reading commands from the console.
   if (interactive && !started.arguments.empty()) started.arguments.emplace_back("-");
   const QString mark = QString::fromStdString(m_markPrefix) + QString::number(++m_launched);
-  auto console = std::make_unique<GnuplotConsole>(started, m_terminal, interactive, mark);
+  const QString folder = plotSocketFolder();
+  if (!folder.isEmpty()) {
+    removeStalePlotSockets(localPath(folder), markedProcesses(m_markPrefix, MarkMatch::Prefix));
+  }
+  auto console = std::make_unique<GnuplotConsole>(started, m_terminal, interactive, mark, folder);
   if (command.program.empty() || !console->start()) {
     m_dialogs.message(parent, QString::fromUtf8(kCannotStartGnuplot));
     return nullptr;
@@ -136,6 +140,12 @@ GnuplotConsole* GnuplotFrame::launch(QWidget* parent, const GnuplotCommand& comm
   });
   m_consoles.emplace_back(console.get());
   return console.release();
+}
+
+QString GnuplotFrame::plotSocketFolder() const {
+  const QString folder = m_settings.temporaryDirectory();
+  if (folder.isEmpty() || localPath(folder).size() > kMaxPlotSocketFolderBytes) return {};
+  return folder;
 }
 
 void GnuplotFrame::printAfterGnuplot(QWidget* parent, GnuplotConsole* console) {

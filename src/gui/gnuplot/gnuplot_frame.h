@@ -75,6 +75,10 @@ class GnuplotFrame {
   const std::vector<QPointer<GnuplotConsole>>& consoles() const { return m_consoles; }
 
  private:
+  // The private temporary folder, as gnuplot's TMPDIR (see gnuplot_processes.h); empty when a
+  // plot window's socket path in it would be too long.
+  QString plotSocketFolder() const;
+
   DialogService& m_dialogs;
   Settings m_settings;
   // Literal text: run titles such as "V_POP=50" must not turn "_" into a subscript.

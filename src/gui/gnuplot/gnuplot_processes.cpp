@@ -114,6 +114,26 @@ void endMarkedProcesses(std::string_view mark, MarkMatch match, std::chrono::mil
   for (pid_t pid : left) ::kill(pid, SIGKILL);
 }
 
+void removeStalePlotSockets(const std::string& folder, const std::vector<pid_t>& live) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (!directory) return;
+  constexpr std::string_view kSocketPrefix = "qtgnuplot";
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, kSocketPrefix.size()) != kSocketPrefix) continue;
+    const std::string digits(name.substr(kSocketPrefix.size()));
+    if (!isProcessId(digits.c_str()) || digits.size() > 9) continue;
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (std::find(live.begin(), live.end(), pid) != live.end()) continue;
+    struct stat status {};
+    const std::string path = folder + "/" + std::string(name);
+    if (::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) stale.push_back(path);
+  }
+  ::closedir(directory);
+  for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
 InputWait inputWait(pid_t pid) {
   // "NUMBER ARG0 ARG1 ...", or "running"; readable for Kelmo's own children.
   const std::string call = readProcFile("/proc/" + std::to_string(pid) + "/syscall");

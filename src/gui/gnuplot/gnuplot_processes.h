@@ -35,6 +35,16 @@ std::vector<pid_t> markedProcesses(std::string_view mark, MarkMatch match);
 // after `grace`. Returns once none is left or after the kill.
 void endMarkedProcesses(std::string_view mark, MarkMatch match, std::chrono::milliseconds grace);
 
+// A plot window (gnuplot_qt) listens on the socket "qtgnuplot<its pid>" in its TMPDIR, and its
+// gnuplot finds it there by that name. Killed, it leaves the socket behind; a later plot window
+// that gets the same pid cannot listen there, and its gnuplot waits 30 s for it in vain. Kelmo
+// therefore gives its gnuplots a TMPDIR of its own, if a socket path in it fits into the 108
+// bytes a Unix socket's name may have ("/qtgnuplot" and 7 digits after the folder)...
+inline constexpr std::size_t kMaxPlotSocketFolderBytes = 90;
+// ...and removes from there the sockets of plot windows that are gone: those of no process in
+// `live`.
+void removeStalePlotSockets(const std::string& folder, const std::vector<pid_t>& live);
+
 // Whether a running process waits for its standard input, as far as /proc tells: a read of
 // descriptor 0, or a select() (gnuplot's screen terminals wait with it on standard input and
 // their plot window at once). Unknown when /proc does not tell.

@@ -7,29 +7,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/analyze_command.h"
+#include "support/scratch_folder.h"
 
 namespace kelmo {
 
 class AnalyzeCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    dir = std::filesystem::temp_directory_path() /
-          ("kelmo-analyze-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    scratch = std::make_unique<testing::ScratchWorkingFolder>(
+        "kelmo-analyze-" + std::to_string(::getpid()) + "-" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = scratch->path();
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { scratch.reset(); }
 
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "kelmo-analyze");
@@ -38,7 +34,7 @@ class AnalyzeCommandTest : public ::testing::Test {
     return runKelmoAnalyze(static_cast<int>(args.size()), args.data(), {out, err, false});
   }
 
-  std::filesystem::path previous;
+  std::unique_ptr<testing::ScratchWorkingFolder> scratch;
   std::filesystem::path dir;
   std::ostringstream out;
   std::ostringstream err;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/experiment/parameter_file.h"
 #include "support/file_size_limit.h"
 #include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace kelmo {
 namespace {
@@ -22,16 +24,12 @@ namespace fs = std::filesystem;
 class KelmoRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() / ("kelmo-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);  // ~tmpdata.tmp goes to the current directory
+    scratch =
+        std::make_unique<testing::ScratchWorkingFolder>("kelmo-cli-" + std::to_string(::getpid()));
+    dir = scratch->path();
     fs::copy_file(fs::path(KELMO_TEST_DATA) / "ul_default.ul", "default.ul");
   }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { scratch.reset(); }
 
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "kelmo-run");
@@ -44,7 +42,7 @@ class KelmoRunTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << text;
   }
 
-  fs::path previous;
+  std::unique_ptr<testing::ScratchWorkingFolder> scratch;
   fs::path dir;
   std::ostringstream out;
   std::ostringstream err;

@@ -12,12 +12,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/run_command.h"
 #include "cli/sweep_backend.h"
+#include "support/scratch_folder.h"
 
 namespace kelmo {
 
@@ -36,16 +38,11 @@ inline std::string seriesText(int selection, bool floatingPoint, int iterations,
 class SweepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    dir = std::filesystem::temp_directory_path() / ("kelmo-sweep-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    scratch = std::make_unique<testing::ScratchWorkingFolder>("kelmo-sweep-" +
+                                                              std::to_string(::getpid()));
+    dir = scratch->path();
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { scratch.reset(); }
 
   int run(std::vector<const char*> args, SweepBackend* backend = nullptr) {
     args.insert(args.begin(), "kelmo-run");
@@ -59,7 +56,7 @@ class SweepTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << bytes;
   }
 
-  std::filesystem::path previous;
+  std::unique_ptr<testing::ScratchWorkingFolder> scratch;
   std::filesystem::path dir;
   std::ostringstream err;
 };

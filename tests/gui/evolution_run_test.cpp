@@ -725,9 +725,11 @@ void EvolutionRunTest::stopWithRunsAtOnceKeepsWholeCombinations() {
   startAndThen(s, [&] {
     verifyRunningState(s);
     QTRY_VERIFY_WITH_TIMEOUT(slurp(path("out.izl")).contains("#ANA3"), 30000);
-    QVERIFY2(pane(s, 0).startsWith("parametar 1 = "), qPrintable(pane(s, 0)));
-    QCOMPARE(pane(s, 1), QString("parametar 2 = 26"));
-    QVERIFY2(text(s.w(), 1052).endsWith(". vrsta"), qPrintable(text(s.w(), 1052)));
+    // The display follows the runs in flight at its next look (every 20 ms): a window kept busy
+    // may find the first combination written before it has looked once.
+    QTRY_VERIFY2(pane(s, 0).startsWith("parametar 1 = "), qPrintable(pane(s, 0)));
+    QTRY_COMPARE(pane(s, 1), QString("parametar 2 = 26"));
+    QTRY_VERIFY2(text(s.w(), 1052).endsWith(". vrsta"), qPrintable(text(s.w(), 1052)));
     QTRY_COMPARE(text(s.w(), 1053), QString("NOVI"));
     QTRY_VERIFY(pane(s, 4) != "Broj evaluacija = 0");
     QTRY_VERIFY2(timeLeft(s).startsWith("Preostalo: "), qPrintable(timeLeft(s)));
